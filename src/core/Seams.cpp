@@ -1,0 +1,12 @@
+#include "Seams.h"
+
+double Clock::secondsSinceMidnight() const
+{
+    const QTime time = now().time();
+    return time.msecsSinceStartOfDay() / 1000.0;
+}
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}

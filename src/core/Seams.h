@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+
+// Message box as the windows use it: a language text, a button set, an icon.
+enum class MsgButtons { Ok, YesNo, AbortRetryIgnore };
+enum class MsgIcon { None, Critical, Question, Information };
+enum class MsgAnswer { Ok, Yes, No, Abort, Retry, Ignore };
+
+class Messages
+{
+public:
+    virtual ~Messages() = default;
+    // An empty title means the application's own title.
+    virtual MsgAnswer show(const QString &text, MsgButtons buttons = MsgButtons::Ok,
+                           MsgIcon icon = MsgIcon::None, const QString &title = QString()) = 0;
+};
+
+struct SaveDialogRequest
+{
+    QString title;
+    QString initialDirectory;
+    QString defaultSuffix; // without the dot
+    QString filter;        // Qt filter text, e.g. "Data (*.dat)"
+};
+
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    // std::nullopt when the user cancelled.
+    virtual std::optional<QString> saveFileName(const SaveDialogRequest &request) = 0;
+    // True when the user confirmed a printer; the choice is applied to printer.
+    virtual bool selectPrinter(QPrinter &printer) = 0;
+};
+
+// Opens a document with the desktop's handler or starts a program with its
+// arguments. Arguments are never handed to a command interpreter.
+class Shell
+{
+public:
+    virtual ~Shell() = default;
+    virtual bool open(const QString &file, const QString &parameters, const QString &workingDirectory) = 0;
+};
+
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    double secondsSinceMidnight() const;
+};
+
+class SystemClock final : public Clock
+{
+public:
+    QDateTime now() const override;
+};
+
+// The platform services a context hands out; the owner keeps them alive.
+struct Seams
+{
+    Messages *messages = nullptr;
+    FileDialogs *fileDialogs = nullptr;
+    Shell *shell = nullptr;
+    Clock *clock = nullptr;
+};

@@ -1,0 +1,195 @@
+#include "Settings.h"
+
+#include "AppContext.h"
+#include "Trace.h"
+
+#include <QLocale>
+#include <QSettings>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const std::array<const char *, 5> ActionKeys = {"Aktion1", "Aktion2", "Aktion3", "Aktion4", "Aktion5"};
+const std::array<const char *, 5> LimitKeys = {"GrenzeOben", "GrenzeUnten", "ToleranzOben", "ToleranzUnten",
+                                               "ZeitStoerung"};
+
+QString Key(const char *section, const char *key)
+{
+    return QLatin1String(section) + QLatin1Char('/') + QLatin1String(key);
+}
+
+// Reals are stored in the locale's number format without digit groups.
+QLocale StoreLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+class SettingsReader
+{
+public:
+    SettingsReader(const AppContext &ctx, const QString &appName)
+        : m_ctx(ctx)
+        , m_store(QSettings::NativeFormat, QSettings::UserScope, appName, appName)
+    {
+    }
+
+    QString text(const char *section, const char *key, const QString &fallback)
+    {
+        const QVariant value = m_store.value(Key(section, key));
+        if (!value.isValid())
+            return fallback;
+        // An unquoted text with commas comes back as a list from an INI file.
+        if (value.typeId() == QMetaType::QStringList)
+            return value.toStringList().join(QLatin1Char(','));
+        return value.toString();
+    }
+
+    qint16 integer(const char *section, const char *key, qint16 fallback)
+    {
+        const QString stored = text(section, key, QString::number(fallback));
+        bool ok = false;
+        const int value = stored.trimmed().toInt(&ok);
+        if (ok && value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max())
+            return static_cast<qint16>(value);
+        rejected(section, key, stored, QString::number(fallback));
+        return fallback;
+    }
+
+    double real(const char *section, const char *key, double fallback)
+    {
+        const QString stored = text(section, key, QString());
+        if (stored.isNull())
+            return fallback;
+        bool ok = false;
+        double value = StoreLocale().toDouble(stored.trimmed(), &ok);
+        if (!ok) // a store carried over from a machine with the other decimal character
+            value = QLocale::c().toDouble(stored.trimmed(), &ok);
+        if (ok && std::isfinite(value))
+            return value;
+        rejected(section, key, stored, QString::number(fallback));
+        return fallback;
+    }
+
+    bool flag(const char *section, const char *key, bool fallback)
+    {
+        const QString stored = text(section, key, fallback ? QStringLiteral("Ja") : QStringLiteral("Nein"));
+        return stored.compare(QLatin1String("Ja"), Qt::CaseInsensitive) == 0;
+    }
+
+    QString decimalChar(const char *section, const char *key, const QString &fallback)
+    {
+        const QString stored = text(section, key, fallback);
+        if (stored == QLatin1String(",") || stored == QLatin1String("."))
+            return stored;
+        rejected(section, key, stored, fallback);
+        return fallback;
+    }
+
+private:
+    void rejected(const char *section, const char *key, const QString &stored, const QString &fallback)
+    {
+        Trace(m_ctx, QStringLiteral("Sub globalData.LoadSettings: ungültiger Wert '%1' in [%2] %3, Standardwert %4 verwendet")
+                         .arg(stored, QLatin1String(section), QLatin1String(key), fallback));
+    }
+
+    const AppContext &m_ctx;
+    QSettings m_store;
+};
+
+} // namespace
+
+std::array<QString, 5> DefaultOnlineLimits()
+{
+    return {QStringLiteral("20.1"), QStringLiteral("-20.2"), QStringLiteral("2.5"), QStringLiteral("2.5"),
+            QStringLiteral("300")};
+}
+
+void LoadSettings(AppContext &ctx)
+{
+    const QString storeName = ctx.ClearSettings ? ctx.AppName + QStringLiteral("TEMP") : ctx.AppName;
+    SettingsReader in(ctx, storeName);
+
+    ctx.BaudRate = in.integer("interface", "baudrate", 9600);
+    ctx.ComPort = in.text("interface", "port", QStringLiteral("COM0"));
+    ctx.DataBits = in.integer("interface", "databits", 8);
+    ctx.StopBits = in.integer("interface", "stopbits", 1);
+
+    ctx.Identification = in.integer("settings", "identification", 0);
+    ctx.TAVO_device = in.integer("settings", "TAVO device", 0);
+    ctx.Dezimalpunkt = in.integer("settings", "Dezimalpunkt", 1);
+    ctx.Unitsystem = in.integer("settings", "Unitsystem", 0);
+    ctx.DecimalChar = in.decimalChar("settings", "KommaChar", QStringLiteral(","));
+
+    ctx.Agg1Schwenk = in.real("Elu", "Agg1Schwenk", 0);
+    ctx.Agg1Neig = in.real("Elu", "Agg1Neig", 0);
+    ctx.Agg2Schwenk = in.real("Elu", "Agg2Schwenk", 0);
+    ctx.Agg2Neig = in.real("Elu", "Agg2Neig", 0);
+    ctx.AuftragNr = in.text("Elu", "AuftragNr", QString());
+    ctx.ProfilNr = in.text("Elu", "ProfilNr", QString());
+
+    ctx.OnlinePort = in.text("Onlinemode", "Port", QStringLiteral("COM0"));
+    ctx.OnlineDeviceName = in.text("Onlinemode", "DeviceName", QString());
+    ctx.OnlineSettings = in.text("Onlinemode", "settings", QString());
+    ctx.OnlineProtocol = in.text("Onlinemode", "Protokoll", QString());
+    for (size_t i = 0; i < ActionKeys.size(); ++i)
+        ctx.OnlineActions[i] = in.text("Onlinemode", ActionKeys[i], QString());
+    ctx.OnlineLogfile = in.text("Onlinemode", "Logfile", QString());
+    const auto limitDefaults = DefaultOnlineLimits();
+    for (size_t i = 0; i < LimitKeys.size(); ++i)
+        ctx.OnlineLimits[i] = in.text("Onlinemode", LimitKeys[i], limitDefaults[i]);
+    ctx.SendKeyEnter = in.flag("Onlinemode", "SendkeyEnter", true);
+    ctx.SendKeyTab = in.flag("Onlinemode", "SendkeyTAB", false);
+    ctx.SendKeyUnit = in.flag("Onlinemode", "SendkeyUNIT", false);
+    ctx.SendKeyAR = in.flag("Onlinemode", "Sendkey_A_R", false);
+
+    ctx.ThousandsSeparator = ctx.DecimalChar == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+    if (ctx.NoThousandsSeparator)
+        ctx.ThousandsSeparator.clear();
+}
+
+void SaveSettings(const AppContext &ctx)
+{
+    QSettings out(QSettings::NativeFormat, QSettings::UserScope, ctx.AppName, ctx.AppName);
+    const QLocale locale = StoreLocale();
+    const auto flag = [](bool value) { return value ? QStringLiteral("Ja") : QStringLiteral("Nein"); };
+    const auto real = [&](double value) { return locale.toString(value, 'g', 15); };
+
+    out.setValue(Key("interface", "port"), ctx.ComPort);
+    out.setValue(Key("interface", "baudrate"), QString::number(ctx.BaudRate));
+    out.setValue(Key("interface", "databits"), QString::number(ctx.DataBits));
+    out.setValue(Key("interface", "stopbits"), QString::number(ctx.StopBits));
+
+    out.setValue(Key("settings", "identification"), QString::number(ctx.Identification));
+    out.setValue(Key("settings", "TAVO device"), QString::number(ctx.TAVO_device));
+    out.setValue(Key("settings", "Dezimalpunkt"), QString::number(ctx.Dezimalpunkt));
+    out.setValue(Key("settings", "Unitsystem"), QString::number(ctx.Unitsystem));
+    out.setValue(Key("settings", "KommaChar"), ctx.DecimalChar);
+
+    out.setValue(Key("Elu", "Agg1Schwenk"), real(ctx.Agg1Schwenk));
+    out.setValue(Key("Elu", "Agg1Neig"), real(ctx.Agg1Neig));
+    out.setValue(Key("Elu", "Agg2Schwenk"), real(ctx.Agg2Schwenk));
+    out.setValue(Key("Elu", "Agg2Neig"), real(ctx.Agg2Neig));
+    out.setValue(Key("Elu", "AuftragNr"), ctx.AuftragNr);
+    out.setValue(Key("Elu", "ProfilNr"), ctx.ProfilNr);
+
+    out.setValue(Key("Onlinemode", "Port"), ctx.OnlinePort);
+    out.setValue(Key("Onlinemode", "DeviceName"), ctx.OnlineDeviceName);
+    out.setValue(Key("Onlinemode", "settings"), ctx.OnlineSettings);
+    out.setValue(Key("Onlinemode", "Protokoll"), ctx.OnlineProtocol);
+    for (size_t i = 0; i < ActionKeys.size(); ++i)
+        out.setValue(Key("Onlinemode", ActionKeys[i]), ctx.OnlineActions[i]);
+    out.setValue(Key("Onlinemode", "Logfile"), ctx.OnlineLogfile);
+    for (size_t i = 0; i < LimitKeys.size(); ++i)
+        out.setValue(Key("Onlinemode", LimitKeys[i]), ctx.OnlineLimits[i]);
+    out.setValue(Key("Onlinemode", "SendkeyEnter"), flag(ctx.SendKeyEnter));
+    out.setValue(Key("Onlinemode", "SendkeyTAB"), flag(ctx.SendKeyTab));
+    out.setValue(Key("Onlinemode", "SendkeyUNIT"), flag(ctx.SendKeyUnit));
+    out.setValue(Key("Onlinemode", "Sendkey_A_R"), flag(ctx.SendKeyAR));
+    out.sync();
+    if (out.status() != QSettings::NoError)
+        Trace(ctx, QStringLiteral("Sub globalData.SaveSettings: Einstellungen konnten nicht gespeichert werden"));
+}

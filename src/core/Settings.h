@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+struct AppContext;
+
+// Reads every setting into the context, each with its default. Under /CLEAR
+// the reads look under AppName + "TEMP" and so yield the defaults. A stored
+// value that is not a valid number yields the default and a trace line.
+void LoadSettings(AppContext &ctx);
+
+// Writes every setting under AppName.
+void SaveSettings(const AppContext &ctx);
+
+// "20.1", "-20.2", "2.5", "2.5", "300": upper/lower limit, tolerances, fault time.
+std::array<QString, 5> DefaultOnlineLimits();

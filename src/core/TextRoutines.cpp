@@ -1,0 +1,173 @@
+#include "TextRoutines.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+int LastSeparatorIndex(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+#else
+    return path.lastIndexOf(QLatin1Char('/'));
+#endif
+}
+
+// Adds one to a string of decimal digits.
+void IncrementDigits(std::string &digits)
+{
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return;
+        }
+        *it = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+constexpr int PatternIntegerDigits = 12;
+constexpr int PatternDecimals = 17;
+
+} // namespace
+
+QString ReplaceText(const QString &text, const QString &find, const QString &replacement)
+{
+    if (find.isEmpty() || replacement.compare(find, Qt::CaseInsensitive) == 0)
+        return text;
+    QString result = text;
+    result.replace(find, replacement, Qt::CaseInsensitive);
+    return result;
+}
+
+QString DirectoryOfPath(const QString &path)
+{
+    const int index = LastSeparatorIndex(path);
+    return index < 0 ? QString() : path.left(index + 1);
+}
+
+QString ExtensionOfName(const QString &name)
+{
+    // A dot in a folder name is not an extension.
+    const QString fileName = name.mid(LastSeparatorIndex(name) + 1);
+    const int index = fileName.lastIndexOf(QLatin1Char('.'));
+    return index < 0 ? QString() : fileName.mid(index + 1);
+}
+
+QChar SystemDecimalChar()
+{
+    const QString oneTwo = QLocale().toString(1.2, 'f', 1);
+    return oneTwo.size() >= 3 ? oneTwo.at(1) : QLatin1Char('.');
+}
+
+QChar SystemGroupChar()
+{
+    return SystemDecimalChar() == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+}
+
+QString RoundHalfEvenText(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    decimals = std::clamp(decimals, 0, PatternDecimals);
+
+    // glibc and the MSVC runtime print the exact binary value, so the digit
+    // string decides the tie without any floating-point error.
+    std::vector<char> buffer(1200 + 330);
+    std::snprintf(buffer.data(), buffer.size(), "%.1100f", std::fabs(value));
+    const std::string exact(buffer.data());
+    const auto point = exact.find('.');
+    std::string integer = exact.substr(0, point);
+    const std::string fraction = exact.substr(point + 1);
+
+    std::string kept = integer + fraction.substr(0, static_cast<size_t>(decimals));
+    const char next = fraction[static_cast<size_t>(decimals)];
+    const bool restNonZero = fraction.find_first_not_of('0', static_cast<size_t>(decimals) + 1) != std::string::npos;
+    const bool lastOdd = (kept.back() - '0') % 2 == 1;
+    if (next > '5' || (next == '5' && (restNonZero || lastOdd)))
+        IncrementDigits(kept);
+
+    const size_t integerLength = kept.size() - static_cast<size_t>(decimals);
+    std::string text = kept.substr(0, integerLength);
+    if (decimals > 0)
+        text += '.' + kept.substr(integerLength);
+    const bool isZero = kept.find_first_not_of('0') == std::string::npos;
+    if (value < 0 && !isZero)
+        text.insert(text.begin(), '-');
+    return QString::fromLatin1(text);
+}
+
+QString FormatFixed(double value, int width, int decimals, const QString &decimalChar,
+                    const QString &thousandsChar)
+{
+    decimals = std::clamp(decimals, 0, PatternDecimals);
+    width = std::clamp(width, 1, PatternIntegerDigits);
+    const QChar sysDec = SystemDecimalChar();
+    const QChar sysGroup = SystemGroupChar();
+
+    // The rounded value in the pattern 000,000,000,000.00000000000000000.
+    QString rounded = RoundHalfEvenText(value, decimals);
+    const bool negative = rounded.startsWith(QLatin1Char('-'));
+    if (negative)
+        rounded.remove(0, 1);
+    const int point = rounded.indexOf(QLatin1Char('.'));
+    QString integerDigits = point < 0 ? rounded : rounded.left(point);
+    QString fractionDigits = point < 0 ? QString() : rounded.mid(point + 1);
+    integerDigits = integerDigits.rightJustified(PatternIntegerDigits, QLatin1Char('0'));
+    fractionDigits = fractionDigits.leftJustified(PatternDecimals, QLatin1Char('0'));
+    if (!thousandsChar.isEmpty()) {
+        for (int i = integerDigits.size() - 3; i > 0; i -= 3)
+            integerDigits.insert(i, sysGroup);
+    }
+    QString r = (negative ? QStringLiteral("-") : QString()) + integerDigits + sysDec + fractionDigits;
+
+    // Integer part only, or integer part with the wanted decimals.
+    const int p = r.indexOf(sysDec); // 0-based: length of the integer part
+    r = decimals == 0 ? r.left(p) : r.left(p + 1 + decimals);
+
+    // Leading zeros and group characters become blanks; the sign stays.
+    int firstSignificant = -1;
+    for (int i = 0; i < p; ++i) {
+        const QChar c = r.at(i);
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9')) {
+            firstSignificant = i;
+            break;
+        }
+        if (c != QLatin1Char('-'))
+            r[i] = QLatin1Char(' ');
+    }
+
+    // Move the sign directly before the first digit shown.
+    if (r.startsWith(QLatin1Char('-'))) {
+        if (firstSignificant >= 2) {
+            r[firstSignificant - 1] = QLatin1Char('-');
+            r[0] = QLatin1Char(' ');
+        } else if (firstSignificant < 0) {
+            r[p - 1] = QLatin1Char('-');
+            r[0] = QLatin1Char(' ');
+        }
+    }
+
+    const int q = r.indexOf(sysDec);
+    if (q < 0)
+        r = r.right(width);
+    else if (q > width)
+        r = r.mid(q - width);
+
+    // One pass, so that swapping "." and "," cannot turn one into the other twice.
+    QString result;
+    result.reserve(r.size() + 4);
+    for (const QChar c : std::as_const(r)) {
+        if (c == sysDec)
+            result += decimalChar;
+        else if (c == sysGroup && !thousandsChar.isEmpty())
+            result += thousandsChar;
+        else
+            result += c;
+    }
+    return result;
+}

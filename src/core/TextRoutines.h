@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Case-insensitive replacement of every occurrence; replaced text is never
+// searched again. An empty find leaves the text as it is.
+QString ReplaceText(const QString &text, const QString &find, const QString &replacement);
+
+// Everything up to and including the last path separator ("" without one).
+QString DirectoryOfPath(const QString &path);
+
+// What follows the last "." of the file name part ("" without one).
+QString ExtensionOfName(const QString &name);
+
+// Fixed-width measured-value text: width characters before the decimal
+// character (blank padded, sign before the first digit), then exactly
+// decimals digits. decimals 0..17, width 1..12.
+QString FormatFixed(double value, int width, int decimals, const QString &decimalChar,
+                    const QString &thousandsChar);
+
+// Decimal separator of the current locale's number formatting, and the other
+// of "." and ",".
+QChar SystemDecimalChar();
+QChar SystemGroupChar();
+
+// value rounded to decimals places, half to even on its exact binary value,
+// as plain digits: "-12.35", "0", "3".
+QString RoundHalfEvenText(double value, int decimals);

@@ -1,0 +1,72 @@
+#include "AppWindows.h"
+
+#include "FrmMain.h"
+#include "frmModus.h"
+#include "frmOnline.h"
+#include "frmSplash.h"
+
+#include <QApplication>
+#include <QScreen>
+
+AppWindows::AppWindows(AppContext &ctx)
+    : m_ctx(ctx)
+    , m_quit([] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); })
+{
+}
+
+AppWindows::~AppWindows()
+{
+    delete m_modus.data();
+}
+
+FrmMain &AppWindows::offline()
+{
+    if (!m_offline)
+        m_offline = std::make_unique<FrmMain>(m_ctx, *this);
+    return *m_offline;
+}
+
+frmOnline &AppWindows::online()
+{
+    if (!m_online)
+        m_online = std::make_unique<frmOnline>(m_ctx, *this);
+    return *m_online;
+}
+
+frmModus &AppWindows::modeChooser()
+{
+    if (m_modus.isNull())
+        m_modus = new frmModus(m_ctx, *this);
+    return *m_modus;
+}
+
+void AppWindows::unloadModeChooser()
+{
+    if (!m_modus.isNull())
+        m_modus->close();
+}
+
+void AppWindows::showSplash(QWidget *parent)
+{
+    frmSplash splash(m_ctx, parent);
+    splash.exec();
+}
+
+void AppWindows::endProgram()
+{
+    m_ended = true;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
+    if (m_quit)
+        m_quit();
+}
+
+void CentreOnScreen(QWidget &window)
+{
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = window.frameGeometry().size();
+    window.move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}

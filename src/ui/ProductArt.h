@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// The product picture of the start windows: a measuring tape over a gauge.
+QPixmap ProductPicture(int size);
+
+// The maker's notice line with the year of the system date.
+QString CopyrightNotice(int year);
+QString TrademarkNotice();
+QString CompanyProductText();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Seams.h"
+
+class QWidget;
+
+// Message boxes on the active window.
+class QtMessages final : public Messages
+{
+public:
+    MsgAnswer show(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title) override;
+};
+
+class QtFileDialogs final : public FileDialogs
+{
+public:
+    std::optional<QString> saveFileName(const SaveDialogRequest &request) override;
+    bool selectPrinter(QPrinter &printer) override;
+};
+
+// Documents and folders open with the desktop's handler; executables start
+// directly with their split arguments.
+class DesktopShell final : public Shell
+{
+public:
+    bool open(const QString &file, const QString &parameters, const QString &workingDirectory) override;
+};
+
+// The real platform services of one program run.
+struct DesktopSeams
+{
+    QtMessages messages;
+    QtFileDialogs fileDialogs;
+    DesktopShell shell;
+    SystemClock clock;
+
+    Seams seams() { return {&messages, &fileDialogs, &shell, &clock}; }
+};

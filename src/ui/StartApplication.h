@@ -1,0 +1,7 @@
+#pragma once
+
+class QApplication;
+
+// Runs the program in an existing application object: real platform
+// services, start-up, then the event loop. Returns the exit code.
+int StartApplication(QApplication &app);

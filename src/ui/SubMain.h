@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+struct AppContext;
+struct SystemFacts;
+class AppWindows;
+
+// The program's start: globals, switches, trace, language, and exactly one
+// window. False when the program has to end at once.
+bool SubMain(AppContext &ctx, AppWindows &windows, const QString &commandLine, const QString &currentDirectory,
+             const SystemFacts &facts);

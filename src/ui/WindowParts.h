@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QIcon>
+#include <QStyle>
+#include <QWidget>
+
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+struct AppContext;
+
+QMenu *AddMenu(QMenuBar *bar, const char *name);
+QMenu *AddSubMenu(QMenu *parent, const char *name);
+QAction *AddAction(QMenu *menu, const char *name);
+QAction *AddSeparator(QMenu *menu, const char *name);
+
+// A picture button of a tool bar row; the icon comes from the desktop theme,
+// else from the style.
+QToolButton *ToolButton(QWidget *parent, const char *name, const char *themeIcon, QStyle::StandardPixmap fallback);
+
+// Status bar panels numbered from 1; panels 1 and 2 show the time and the
+// date and keep them current.
+class StatusPanels final : public QObject
+{
+    Q_OBJECT
+public:
+    StatusPanels(QStatusBar *bar, int count, const AppContext &ctx);
+
+    QLabel *panel(int number) const;
+    int count() const { return static_cast<int>(m_panels.size()); }
+    void refreshClock();
+
+private:
+    const AppContext &m_ctx;
+    std::vector<QLabel *> m_panels;
+    QTimer *m_clockTimer = nullptr;
+};
+
+// Opens the help document named by the language module.
+void OpenHelp(const AppContext &ctx);

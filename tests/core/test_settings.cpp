@@ -1,0 +1,290 @@
+#include "AppContext.h"
+#include "FakeSeams.h"
+#include "Settings.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+// Writes raw store lines for an application name, as a user or an old
+// version may have left them.
+void WriteStore(const TemporarySettings &store, const QString &appName, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(store.storeFile(appName)).path());
+    QVERIFY(WriteFile(store.storeFile(appName), content));
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QLocale::setDefault(QLocale::c()); }
+    void defaultsOfAnEmptyStore();
+    void roundTrip_data();
+    void roundTrip();
+    void storedTextsAsWritten();
+    void flagsIgnoreCase();
+    void decimalCharDecidesThousandsSeparator_data();
+    void decimalCharDecidesThousandsSeparator();
+    void clearReadsDefaultsAndSaveReplacesStore();
+    void badStoredValuesYieldDefaults_data();
+    void badStoredValuesYieldDefaults();
+    void commaTextsWrittenByHand();
+};
+
+void TestSettings::defaultsOfAnEmptyStore()
+{
+    TemporarySettings store;
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    ctx.ComPort = QStringLiteral("COM7"); // anything loaded replaces what was held
+    LoadSettings(ctx);
+
+    QCOMPARE(ctx.ComPort, QStringLiteral("COM0"));
+    QCOMPARE(ctx.OnlinePort, QStringLiteral("COM0"));
+    QCOMPARE(ctx.BaudRate, qint16(9600));
+    QCOMPARE(ctx.DataBits, qint16(8));
+    QCOMPARE(ctx.StopBits, qint16(1));
+    QCOMPARE(ctx.Identification, qint16(0));
+    QCOMPARE(ctx.TAVO_device, qint16(0));
+    QCOMPARE(ctx.Dezimalpunkt, qint16(1));
+    QCOMPARE(ctx.Unitsystem, qint16(0));
+    QCOMPARE(ctx.DecimalChar, QStringLiteral(","));
+    QCOMPARE(ctx.ThousandsSeparator, QStringLiteral("."));
+    QCOMPARE(ctx.Agg1Schwenk, 0.0);
+    QCOMPARE(ctx.Agg2Neig, 0.0);
+    QVERIFY(ctx.AuftragNr.isEmpty() && ctx.ProfilNr.isEmpty());
+    QVERIFY(ctx.OnlineDeviceName.isEmpty() && ctx.OnlineSettings.isEmpty() && ctx.OnlineProtocol.isEmpty());
+    QVERIFY(ctx.SendKeyEnter);
+    QVERIFY(!ctx.SendKeyTab && !ctx.SendKeyUnit && !ctx.SendKeyAR);
+    const std::array<QString, 5> limits = {"20.1", "-20.2", "2.5", "2.5", "300"};
+    QCOMPARE(ctx.OnlineLimits, limits);
+    QCOMPARE(ctx.OnlineActions, (std::array<QString, 5>{}));
+    QVERIFY(ctx.OnlineLogfile.isEmpty());
+}
+
+void TestSettings::roundTrip_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("decimalChar");
+    QTest::newRow("German locale, decimal comma") << QLocale(QLocale::German, QLocale::Germany) << ",";
+    QTest::newRow("English locale, decimal point") << QLocale(QLocale::English, QLocale::UnitedStates) << ".";
+}
+
+void TestSettings::roundTrip()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, decimalChar);
+    QLocale::setDefault(locale);
+    TemporarySettings store;
+    FakeSeams fakes;
+
+    AppContext saved(fakes.seams());
+    saved.BaudRate = 2400;
+    saved.ComPort = QStringLiteral("COM12");
+    saved.DataBits = 7;
+    saved.StopBits = 2;
+    saved.Identification = 1;
+    saved.TAVO_device = 3;
+    saved.Dezimalpunkt = 0;
+    saved.Unitsystem = 2;
+    saved.DecimalChar = decimalChar;
+    saved.Agg1Schwenk = 12.5;
+    saved.Agg1Neig = -3.25;
+    saved.Agg2Schwenk = 999;
+    saved.Agg2Neig = 0.125;
+    saved.AuftragNr = QStringLiteral("   A-17,3");
+    saved.ProfilNr = QStringLiteral("P 4711");
+    saved.OnlinePort = QStringLiteral("COM3");
+    saved.OnlineDeviceName = QStringLiteral("Lumo L 800");
+    saved.OnlineSettings = QStringLiteral("4800,n,8,2");
+    saved.OnlineProtocol = QStringLiteral("Protokoll_2");
+    saved.OnlineActions = {"/usr/bin/logger / alarm", "", "notify.sh", "", "back.sh / ok"};
+    saved.OnlineLogfile = QStringLiteral("Monitoring.csv");
+    saved.OnlineLimits = {"25", "-5.5", "1", "1,5", "60"};
+    saved.SendKeyEnter = false;
+    saved.SendKeyTab = true;
+    saved.SendKeyUnit = true;
+    saved.SendKeyAR = true;
+    SaveSettings(saved);
+
+    AppContext loaded(fakes.seams());
+    LoadSettings(loaded);
+    QCOMPARE(loaded.BaudRate, saved.BaudRate);
+    QCOMPARE(loaded.ComPort, saved.ComPort);
+    QCOMPARE(loaded.DataBits, saved.DataBits);
+    QCOMPARE(loaded.StopBits, saved.StopBits);
+    QCOMPARE(loaded.Identification, saved.Identification);
+    QCOMPARE(loaded.TAVO_device, saved.TAVO_device);
+    QCOMPARE(loaded.Dezimalpunkt, saved.Dezimalpunkt);
+    QCOMPARE(loaded.Unitsystem, saved.Unitsystem);
+    QCOMPARE(loaded.DecimalChar, saved.DecimalChar);
+    QCOMPARE(loaded.Agg1Schwenk, saved.Agg1Schwenk);
+    QCOMPARE(loaded.Agg1Neig, saved.Agg1Neig);
+    QCOMPARE(loaded.Agg2Schwenk, saved.Agg2Schwenk);
+    QCOMPARE(loaded.Agg2Neig, saved.Agg2Neig);
+    QCOMPARE(loaded.AuftragNr, saved.AuftragNr);
+    QCOMPARE(loaded.ProfilNr, saved.ProfilNr);
+    QCOMPARE(loaded.OnlinePort, saved.OnlinePort);
+    QCOMPARE(loaded.OnlineDeviceName, saved.OnlineDeviceName);
+    QCOMPARE(loaded.OnlineSettings, saved.OnlineSettings);
+    QCOMPARE(loaded.OnlineProtocol, saved.OnlineProtocol);
+    QCOMPARE(loaded.OnlineActions, saved.OnlineActions);
+    QCOMPARE(loaded.OnlineLogfile, saved.OnlineLogfile);
+    QCOMPARE(loaded.OnlineLimits, saved.OnlineLimits);
+    QCOMPARE(loaded.SendKeyEnter, false);
+    QCOMPARE(loaded.SendKeyTab, true);
+    QCOMPARE(loaded.SendKeyUnit, true);
+    QCOMPARE(loaded.SendKeyAR, true);
+    QCOMPARE(loaded.ThousandsSeparator, decimalChar == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral("."));
+
+    // Reals are stored in the locale's own number format.
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"), QStringLiteral("Tavo Connect"));
+    QCOMPARE(raw.value(QStringLiteral("Elu/Agg1Neig")).toString(), locale.toString(-3.25));
+}
+
+void TestSettings::storedTextsAsWritten()
+{
+    TemporarySettings store;
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    LoadSettings(ctx);
+    ctx.TAVO_device = 4;
+    SaveSettings(ctx);
+
+    const QString file = QString::fromUtf8(ReadFile(store.storeFile(QStringLiteral("Tavo Connect"))));
+    for (const char *line : {"[interface]", "port=COM0", "baudrate=9600", "[settings]", "TAVO%20device=4",
+                             "KommaChar=\",\"", "[Elu]", "Agg1Schwenk=0", "[Onlinemode]", "GrenzeUnten=-20.2",
+                             "ZeitStoerung=300", "SendkeyEnter=Ja", "SendkeyTAB=Nein", "Sendkey_A_R=Nein"}) {
+        QVERIFY2(file.contains(QLatin1String(line)), line);
+    }
+}
+
+void TestSettings::flagsIgnoreCase()
+{
+    TemporarySettings store;
+    WriteStore(store, QStringLiteral("Tavo Connect"),
+               "[Onlinemode]\nSendkeyEnter=nein\nSendkeyTAB=ja\nSendkeyUNIT=JA\nSendkey_A_R=yes\n");
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    LoadSettings(ctx);
+    QVERIFY(!ctx.SendKeyEnter);
+    QVERIFY(ctx.SendKeyTab);
+    QVERIFY(ctx.SendKeyUnit);
+    QVERIFY(!ctx.SendKeyAR); // only "Ja" means yes
+}
+
+void TestSettings::decimalCharDecidesThousandsSeparator_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("noKdot");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("thousands");
+    QTest::newRow("point") << QByteArray("\".\"") << false << "." << ",";
+    QTest::newRow("comma") << QByteArray("\",\"") << false << "," << ".";
+    QTest::newRow("point with /NOKDOT") << QByteArray("\".\"") << true << "." << "";
+    QTest::newRow("comma with /NOKDOT") << QByteArray("\",\"") << true << "," << "";
+}
+
+void TestSettings::decimalCharDecidesThousandsSeparator()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, noKdot);
+    QFETCH(QString, decimal);
+    QFETCH(QString, thousands);
+    TemporarySettings store;
+    WriteStore(store, QStringLiteral("Tavo Connect"), "[settings]\nKommaChar=" + stored + "\n");
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    ctx.NoThousandsSeparator = noKdot;
+    LoadSettings(ctx);
+    QCOMPARE(ctx.DecimalChar, decimal);
+    QCOMPARE(ctx.ThousandsSeparator, thousands);
+}
+
+void TestSettings::clearReadsDefaultsAndSaveReplacesStore()
+{
+    TemporarySettings store;
+    WriteStore(store, QStringLiteral("Tavo Connect"),
+               "[interface]\nport=COM5\nbaudrate=4800\n[Onlinemode]\nPort=COM6\nGrenzeOben=30\n");
+    const QByteArray before = ReadFile(store.storeFile(QStringLiteral("Tavo Connect")));
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    ctx.ClearSettings = true;
+
+    LoadSettings(ctx);
+    QCOMPARE(ctx.ComPort, QStringLiteral("COM0"));
+    QCOMPARE(ctx.BaudRate, qint16(9600));
+    QCOMPARE(ctx.OnlinePort, QStringLiteral("COM0"));
+    QCOMPARE(ctx.OnlineLimits[0], QStringLiteral("20.1"));
+    QCOMPARE(ctx.AppName, QStringLiteral("Tavo Connect"));
+    QCOMPARE(ReadFile(store.storeFile(QStringLiteral("Tavo Connect"))), before);
+    QVERIFY(!QFile::exists(store.storeFile(QStringLiteral("Tavo ConnectTEMP"))));
+
+    SaveSettings(ctx); // the end of a /CLEAR run replaces the stored values
+    AppContext next(fakes.seams());
+    LoadSettings(next);
+    QCOMPARE(next.ComPort, QStringLiteral("COM0"));
+    QCOMPARE(next.BaudRate, qint16(9600));
+    QCOMPARE(next.OnlineLimits[0], QStringLiteral("20.1"));
+}
+
+void TestSettings::badStoredValuesYieldDefaults_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("traceMentions");
+    QTest::newRow("integer is a word") << QByteArray("[interface]\nbaudrate=fast\n") << "baudrate";
+    QTest::newRow("integer above 16 bits") << QByteArray("[interface]\nbaudrate=115200\n") << "baudrate";
+    QTest::newRow("integer below 16 bits") << QByteArray("[settings]\nTAVO%20device=-40000\n") << "TAVO device";
+    QTest::newRow("integer with a fraction") << QByteArray("[interface]\ndatabits=7.5\n") << "databits";
+    QTest::newRow("empty integer") << QByteArray("[interface]\nstopbits=\n") << "stopbits";
+    QTest::newRow("real is a word") << QByteArray("[Elu]\nAgg1Schwenk=steep\n") << "Agg1Schwenk";
+    QTest::newRow("real is not finite") << QByteArray("[Elu]\nAgg1Neig=inf\n") << "Agg1Neig";
+    QTest::newRow("decimal character is a word") << QByteArray("[settings]\nKommaChar=abc\n") << "KommaChar";
+}
+
+void TestSettings::badStoredValuesYieldDefaults()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, traceMentions);
+    TemporarySettings store;
+    WriteStore(store, QStringLiteral("Tavo Connect"), content + "[Onlinemode]\nPort=COM4\n");
+    QTemporaryDir traceDir;
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    ctx.DebugFilePath = QDir(traceDir.path()).filePath(QStringLiteral("debug.txt"));
+
+    LoadSettings(ctx);
+    QCOMPARE(ctx.BaudRate, qint16(9600));
+    QCOMPARE(ctx.DataBits, qint16(8));
+    QCOMPARE(ctx.StopBits, qint16(1));
+    QCOMPARE(ctx.TAVO_device, qint16(0));
+    QCOMPARE(ctx.Agg1Schwenk, 0.0);
+    QCOMPARE(ctx.Agg1Neig, 0.0);
+    QCOMPARE(ctx.DecimalChar, QStringLiteral(","));
+    QCOMPARE(ctx.OnlinePort, QStringLiteral("COM4")); // the good values still load
+    const QString trace = QString::fromUtf8(ReadFile(ctx.DebugFilePath));
+    QVERIFY2(trace.contains(traceMentions), qPrintable(trace));
+    QVERIFY(fakes.messages.shown.isEmpty());
+}
+
+void TestSettings::commaTextsWrittenByHand()
+{
+    TemporarySettings store;
+    WriteStore(store, QStringLiteral("Tavo Connect"), "[Onlinemode]\nsettings=2400,n,7,2\nAktion1=tool / a,b\n");
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    LoadSettings(ctx);
+    QCOMPARE(ctx.OnlineSettings, QStringLiteral("2400,n,7,2"));
+    QCOMPARE(ctx.OnlineActions[0], QStringLiteral("tool / a,b"));
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "test_settings.moc"

@@ -1,0 +1,148 @@
+#include "TextRoutines.h"
+
+#include <QLocale>
+#include <QTest>
+
+class TestTextRoutines : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formatFixed_data();
+    void formatFixed();
+    void formatFixedIgnoresTheSystemSeparators();
+    void replaceText_data();
+    void replaceText();
+    void directoryOfPath_data();
+    void directoryOfPath();
+    void extensionOfName_data();
+    void extensionOfName();
+};
+
+void TestTextRoutines::formatFixed_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("decimalChar");
+    QTest::addColumn<QString>("thousandsChar");
+    QTest::addColumn<QString>("expected");
+
+    const QString none;
+    QTest::newRow("comma, rounded to two places") << 12.3456 << 4 << 2 << "," << none << "  12,35";
+    QTest::newRow("negative: sign before the first digit") << -12.3456 << 4 << 2 << "," << none << " -12,35";
+    QTest::newRow("zero without decimals is all blank") << 0.0 << 3 << 0 << "." << none << "   ";
+    QTest::newRow("zero integer part is blank") << 0.5 << 3 << 1 << "." << none << "   .5";
+    QTest::newRow("half to even: 2.5 -> 2") << 2.5 << 2 << 0 << "." << none << " 2";
+    QTest::newRow("half to even: 3.5 -> 4") << 3.5 << 2 << 0 << "." << none << " 4";
+    QTest::newRow("half to even: -2.5 -> -2") << -2.5 << 2 << 0 << "." << none << "-2";
+    QTest::newRow("exact tie 0.125 -> 0.12") << 0.125 << 2 << 2 << "." << none << "  .12";
+    QTest::newRow("0.135 lies above the tie") << 0.135 << 2 << 2 << "." << none << "  .14";
+    QTest::newRow("negative below one") << -0.5 << 3 << 1 << "." << none << "  -.5";
+    QTest::newRow("negative rounding to zero has no sign") << -0.04 << 3 << 1 << "." << none << "   .0";
+    QTest::newRow("negative whole number") << -3.0 << 4 << 0 << "." << none << "  -3";
+    QTest::newRow("value list width 8") << 1234.56 << 8 << 1 << "," << none << "    1234,6";
+    QTest::newRow("narrow width keeps the last digits") << 12.0 << 1 << 0 << "." << none << "2";
+    QTest::newRow("integer part wider than width") << 999999.999 << 5 << 2 << "." << none << "00000.00";
+    QTest::newRow("thousands point, decimal comma") << 1234.5 << 8 << 1 << "," << "." << "   1.234,5";
+    QTest::newRow("thousands comma, decimal point") << 1234.5 << 8 << 1 << "." << "," << "   1,234.5";
+    QTest::newRow("negative with thousands") << -1234.5 << 8 << 1 << "." << "," << "  -1,234.5";
+    QTest::newRow("thousands below one thousand") << 12.5 << 5 << 1 << "," << "." << "   12,5";
+    QTest::newRow("protocol value without decimals") << 12.0 << 5 << 0 << "," << "." << "   12";
+    QTest::newRow("large group count") << 1234567.0 << 12 << 0 << "." << "," << "   1,234,567";
+}
+
+void TestTextRoutines::formatFixed()
+{
+    QFETCH(double, value);
+    QFETCH(int, width);
+    QFETCH(int, decimals);
+    QFETCH(QString, decimalChar);
+    QFETCH(QString, thousandsChar);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatFixed(value, width, decimals, decimalChar, thousandsChar), expected);
+}
+
+void TestTextRoutines::formatFixedIgnoresTheSystemSeparators()
+{
+    for (const QLocale &locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        QCOMPARE(FormatFixed(1234.5, 8, 1, QStringLiteral(","), QStringLiteral(".")), QStringLiteral("   1.234,5"));
+        QCOMPARE(FormatFixed(1234.5, 8, 1, QStringLiteral("."), QStringLiteral(",")), QStringLiteral("   1,234.5"));
+        QCOMPARE(FormatFixed(-12.3456, 4, 2, QStringLiteral("."), QString()), QStringLiteral(" -12.35"));
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestTextRoutines::replaceText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("language line with two markers") << "Line one#13Line two#13end" << "#13" << "\r" << "Line one\rLine two\rend";
+    QTest::newRow("equal ignoring case: unchanged") << "banana" << "a" << "A" << "banana";
+    QTest::newRow("case-insensitive find") << "Hello World" << "world" << "There" << "Hello There";
+    QTest::newRow("every occurrence, any case") << "AbcABCabc" << "abc" << "-" << "---";
+    QTest::newRow("inserted text is not searched again") << "aaa" << "a" << "aa" << "aaaaaa";
+    QTest::newRow("removal") << "+12.34 mm" << "MM" << "" << "+12.34 ";
+    QTest::newRow("comma to point") << "2,5" << "," << "." << "2.5";
+    QTest::newRow("empty find returns the text") << "text" << "" << "x" << "text";
+    QTest::newRow("all empty") << "" << "" << "" << "";
+    QTest::newRow("spaces to semicolons") << "00001 +12.34 mm" << " " << ";" << "00001;+12.34;mm";
+}
+
+void TestTextRoutines::replaceText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, find);
+    QFETCH(QString, replacement);
+    QFETCH(QString, expected);
+    QCOMPARE(ReplaceText(text, find, replacement), expected);
+}
+
+void TestTextRoutines::directoryOfPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two separators") << "/data/logs/run.csv" << "/data/logs/";
+    QTest::newRow("bare file name") << "Monitoring.csv" << "";
+    QTest::newRow("root") << "/tool" << "/";
+    QTest::newRow("trailing separator") << "/data/" << "/data/";
+    QTest::newRow("empty") << "" << "";
+#ifdef Q_OS_WIN
+    QTest::newRow("backslashes") << "C:\\data\\logs\\run.csv" << "C:\\data\\logs\\";
+#else
+    QTest::newRow("backslash is a file name character") << "C:\\data\\run.csv" << "";
+#endif
+}
+
+void TestTextRoutines::directoryOfPath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(DirectoryOfPath(path), expected);
+}
+
+void TestTextRoutines::extensionOfName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two dots") << "values.2026.csv" << "csv";
+    QTest::newRow("no dot") << "Monitoring" << "";
+    QTest::newRow("trailing dot") << "Monitoring." << "";
+    QTest::newRow("dot only in the folder") << "/data/run.d/Monitoring" << "";
+    QTest::newRow("path with extension") << "/data/run.d/Monitoring.log" << "log";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestTextRoutines::extensionOfName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(ExtensionOfName(name), expected);
+}
+
+QTEST_GUILESS_MAIN(TestTextRoutines)
+#include "test_textroutines.moc"

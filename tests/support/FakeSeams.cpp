@@ -1,0 +1,56 @@
+#include "FakeSeams.h"
+
+MsgAnswer ScriptedMessages::show(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)
+{
+    shown.append({text, buttons, icon, title});
+    if (!m_answers.empty()) {
+        const MsgAnswer answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+    return buttons == MsgButtons::YesNo ? MsgAnswer::Yes
+           : buttons == MsgButtons::AbortRetryIgnore ? MsgAnswer::Ignore
+                                                     : MsgAnswer::Ok;
+}
+
+QStringList ScriptedMessages::texts() const
+{
+    QStringList result;
+    for (const ShownMessage &message : shown)
+        result.append(message.text);
+    return result;
+}
+
+std::optional<QString> ScriptedFileDialogs::saveFileName(const SaveDialogRequest &request)
+{
+    saveRequests.append(request);
+    if (fileNames.empty())
+        return std::nullopt;
+    const bool cancelled = !fileNames.front().has_value();
+    const QString name = fileNames.front().value_or(QString());
+    fileNames.pop_front();
+    if (cancelled)
+        return std::nullopt;
+    return name;
+}
+
+bool ScriptedFileDialogs::selectPrinter(QPrinter &)
+{
+    ++printerDialogs;
+    if (printerAnswers.empty())
+        return false;
+    const bool answer = printerAnswers.front();
+    printerAnswers.pop_front();
+    return answer;
+}
+
+bool RecordingShell::open(const QString &file, const QString &parameters, const QString &workingDirectory)
+{
+    calls.append({file, parameters, workingDirectory});
+    return result;
+}
+
+SettableClock::SettableClock()
+    : m_now(QDate(2026, 3, 8), QTime(16, 6, 9))
+{
+}
