@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Seams.h"
+#include "SharedTypes.h"
 
 #include <QString>
 
@@ -70,6 +71,12 @@ struct AppContext
     bool SendKeyTab = false;
     bool SendKeyUnit = false;
     bool SendKeyAR = false;
+
+    // Serial ports and the memory-module device table
+    PortTable PortList;
+    TavoDeviceTable TavoDeviceList;
+    // Number of the last value record whose millimetre value is not 0.
+    qint32 LastValueIndex = 0;
 
     // Set once the trace file failed, so the warning is not repeated per line.
     mutable bool TraceWriteFailed = false;

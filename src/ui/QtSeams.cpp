@@ -1,6 +1,7 @@
 #include "QtSeams.h"
 
 #include "AppContext.h"
+#include "WindowParts.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -59,7 +60,7 @@ QString QtFilter(const QString &filter)
 
 MsgAnswer QtMessages::show(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)
 {
-    QMessageBox box(IconOf(icon), title.isEmpty() ? ApplicationTitle() : title, text, ButtonsOf(buttons),
+    QMessageBox box(IconOf(icon), title.isEmpty() ? ApplicationTitle() : title, DisplayText(text), ButtonsOf(buttons),
                     QApplication::activeWindow());
     if (buttons == MsgButtons::YesNo)
         box.setDefaultButton(QMessageBox::Yes);

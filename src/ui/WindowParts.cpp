@@ -92,6 +92,14 @@ void StatusPanels::refreshClock()
         m_panels[1]->setText(locale.toString(now.date(), QLocale::ShortFormat));
 }
 
+QString DisplayText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
 void OpenHelp(const AppContext &ctx)
 {
     ctx.shell().open(ctx.Text(77), QString(), ctx.ProgramDirectory);

@@ -42,5 +42,8 @@ private:
     QTimer *m_clockTimer = nullptr;
 };
 
+// Language texts break lines with a lone carriage return; widgets want "\n".
+QString DisplayText(const QString &text);
+
 // Opens the help document named by the language module.
 void OpenHelp(const AppContext &ctx);
