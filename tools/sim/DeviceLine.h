@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+
+class QSocketNotifier;
+
+namespace sim {
+
+// Microseconds of a steady clock; only differences mean anything.
+qint64 SteadyMicros();
+
+// The instrument's end of a serial line: the master side of a new
+// pseudo-terminal (the program opens devicePath(), the slave), or an existing
+// device. Works from the event loop of the thread it lives in.
+//
+// With a baud rate set, the line takes its time like a real one, ten bit times
+// a byte: received bytes are handed on only once they would have arrived in
+// full, and sent bytes leave one at a time.
+class DeviceLine final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DeviceLine)
+
+public:
+    explicit DeviceLine(QObject *parent = nullptr);
+    ~DeviceLine() override;
+
+    // Set before opening; 0 (the default): no pacing.
+    void setBaud(int baud);
+    // Pause between the pieces of one send(), so the peer gets them as separate arrivals.
+    void setPieceGapMs(int milliseconds);
+
+    bool openPseudoTerminal(QString *error);
+    bool openDevice(const QString &path, QString *error);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    QString devicePath() const { return m_devicePath; }
+
+    // Queues one answer; each piece is a write of its own.
+    void send(const QByteArrayList &pieces);
+
+Q_SIGNALS:
+    // Bytes came in from the peer (at once, before any line time).
+    void bytesArrived(qint64 steadyMicros);
+    // Bytes as the instrument gets them, after their line time.
+    void received(const QByteArray &bytes);
+    // The last byte of a send() is written.
+    void answerWritten(qint64 steadyMicros);
+    void failed(const QString &message);
+
+private:
+    struct Incoming
+    {
+        qint64 dueMicros;
+        QByteArray bytes;
+    };
+    struct Outgoing
+    {
+        QByteArray bytes;
+        qint64 gapMicros = 0;
+        bool endsAnswer = false;
+        qint64 startMicros = -1; // set once it is next on the line
+        qsizetype written = 0;
+    };
+
+    bool startServing(QString *error);
+    void readAvailable();
+    void deliverDue();
+    void pumpOutput();
+    void scheduleAt(QTimer &timer, qint64 dueMicros);
+    void fail(const QString &message);
+
+    int m_fd = -1;
+    int m_slaveFd = -1; // held open so the line does not hang up between the program's opens
+    QString m_devicePath;
+    qint64 m_byteMicros = 0;
+    qint64 m_pieceGapMicros = 2000;
+    int m_baud = 0;
+    QSocketNotifier *m_readNotifier = nullptr;
+    QSocketNotifier *m_writeNotifier = nullptr;
+    QTimer m_deliverTimer;
+    QTimer m_sendTimer;
+    std::deque<Incoming> m_incoming;
+    std::deque<Outgoing> m_outgoing;
+    qint64 m_receiveLineFree = 0;
+    qint64 m_sendLineFree = 0;
+};
+
+} // namespace sim

@@ -1,0 +1,121 @@
+#include "ImageFile.h"
+#include "ModuleCommandLine.h"
+#include "ModuleSimulator.h"
+#include "StopSignals.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+#include <signal.h>
+
+namespace {
+
+// Bytes as a C string literal would show them.
+QByteArray Printable(const QByteArray &bytes)
+{
+    QByteArray text;
+    for (const char c : bytes) {
+        const auto u = uchar(c);
+        if (c == '\r')
+            text += "\\r";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '"' || c == '\\')
+            text += QByteArray("\\") + c;
+        else if (u >= 0x20 && u < 0x7F)
+            text += c;
+        else
+            text += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+    }
+    return text;
+}
+
+QByteArray ExchangeLine(const sim::ModuleExchange &exchange)
+{
+    QByteArray line = Printable(exchange.command) + " -> ";
+    if (exchange.pieces.isEmpty()) {
+        line += "(no answer)";
+    } else {
+        QByteArrayList quoted;
+        for (const QByteArray &piece : exchange.pieces)
+            quoted.append('"' + Printable(piece) + '"');
+        line += quoted.join(" + ");
+    }
+    if (exchange.address)
+        line += " (address " + QByteArray::number(*exchange.address) + ')';
+    return line + '\n';
+}
+
+void WriteLine(QFile &out, const QString &text)
+{
+    out.write(text.toLocal8Bit() + '\n');
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavo-sim"));
+    const sim::StopSignals stopSignals;
+    // A reader that went away must not end the simulator.
+    signal(SIGPIPE, SIG_IGN);
+
+    QFile out;
+    QFile errors;
+    out.open(stdout, QIODevice::WriteOnly);
+    errors.open(stderr, QIODevice::WriteOnly);
+
+    const sim::CommandLine commandLine = sim::ParseCommandLine(QCoreApplication::arguments());
+    switch (commandLine.action) {
+    case sim::CommandLine::Action::ShowHelp:
+        out.write(commandLine.text.toLocal8Bit());
+        return 0;
+    case sim::CommandLine::Action::Reject:
+        WriteLine(errors, QStringLiteral("tavo-sim: ") + commandLine.text);
+        WriteLine(errors, QStringLiteral("Try \"tavo-sim --help\"."));
+        return 2;
+    case sim::CommandLine::Action::Run:
+        break;
+    }
+    const sim::ModuleRun &run = commandLine.run;
+
+    QFile logFile(run.logPath);
+    if (!run.logPath.isEmpty() && !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        WriteLine(errors, QStringLiteral("tavo-sim: --log: %1: %2").arg(run.logPath, logFile.errorString()));
+        return 2;
+    }
+    QFile &log = run.logPath.isEmpty() ? errors : logFile;
+
+    QString error;
+    if (!run.saveImagePath.isEmpty() && !sim::SaveImageFile(run.saveImagePath, run.simulator.image, &error)) {
+        WriteLine(errors, QStringLiteral("tavo-sim: --save-image: ") + error);
+        return 2;
+    }
+
+    sim::ModuleSimulator module(run.simulator);
+    if (!module.open(&error)) {
+        WriteLine(errors, QStringLiteral("tavo-sim: ") + error);
+        return 1;
+    }
+    WriteLine(out, module.devicePath());
+    WriteLine(log, QStringLiteral("memory module on %1: %2").arg(module.devicePath(), run.description));
+
+    QObject::connect(&module, &sim::ModuleSimulator::exchanged, &module, [&log](const sim::ModuleExchange &exchange) {
+        log.write(ExchangeLine(exchange));
+        log.flush();
+    });
+    int exitCode = 0;
+    QObject::connect(&module, &sim::ModuleSimulator::lineFailed, &module, [&](const QString &message) {
+        WriteLine(errors, QStringLiteral("tavo-sim: ") + message);
+        exitCode = 1;
+        QCoreApplication::quit();
+    });
+    app.exec();
+    module.close();
+    WriteLine(log, QStringLiteral("stopped"));
+    return exitCode;
+}
