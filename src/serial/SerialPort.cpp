@@ -1,0 +1,133 @@
+#include "SerialPort.h"
+
+#include "PortSettings.h"
+
+#include <QFileInfo>
+#include <QSignalBlocker>
+
+SerialPort::SerialPort(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_port, &QSerialPort::readyRead, this, [this] {
+        if (RThreshold > 0) {
+            CommEvent = 2;
+            Q_EMIT OnComm();
+        }
+    });
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPort::handleError);
+}
+
+SerialPort::~SerialPort() = default;
+
+bool SerialPort::open(const QString &device, QString *reason)
+{
+    close();
+    m_device = device;
+    const auto settings = ParsePortSettings(Settings);
+    if (!settings) {
+        if (reason)
+            *reason = QStringLiteral("Invalid port settings \"%1\" (expected e.g. 9600,n,8,1).").arg(Settings);
+        return false;
+    }
+    m_port.setPortName(device);
+    m_port.setBaudRate(settings->baudRate);
+    m_port.setParity(settings->parity);
+    m_port.setDataBits(settings->dataBits);
+    m_port.setStopBits(settings->stopBits);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        if (reason)
+            *reason = ReasonFor(m_port.error(), m_port.errorString(), device);
+        m_port.clearError();
+        return false;
+    }
+    return true;
+}
+
+void SerialPort::close()
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.clearError();
+}
+
+void SerialPort::Output(const QString &text)
+{
+    if (!m_port.isOpen())
+        return;
+    m_port.write(text.toLatin1());
+    // Out now, not when the event loop next runs: callers may wait blocking.
+    m_port.flush();
+}
+
+QString SerialPort::Input()
+{
+    pullWaitingInput();
+    CommEvent = 0;
+    return QString::fromLatin1(m_port.readAll());
+}
+
+int SerialPort::InBufferCount()
+{
+    pullWaitingInput();
+    return static_cast<int>(m_port.bytesAvailable());
+}
+
+int SerialPort::OutBufferCount() const
+{
+    return static_cast<int>(m_port.bytesToWrite());
+}
+
+void SerialPort::pullWaitingInput()
+{
+    if (!m_port.isOpen())
+        return;
+    // Characters that arrived while the event loop did not run are still with
+    // the system; fetch them without raising a nested receive event.
+    const QSignalBlocker blocker(m_port);
+    while (m_port.waitForReadyRead(0)) {
+    }
+    if (m_port.error() == QSerialPort::TimeoutError)
+        m_port.clearError();
+}
+
+void SerialPort::handleError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::NoError: // clearError() reports this too
+        return;
+    case QSerialPort::TimeoutError:
+    case QSerialPort::UnsupportedOperationError: // pin signals on a pseudo-terminal
+        m_port.clearError();
+        return;
+    case QSerialPort::ResourceError:
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::OpenError:
+    case QSerialPort::NotOpenError:
+    case QSerialPort::UnknownError:
+        break;
+    }
+    if (!m_port.isOpen())
+        return; // open() reports its own failure
+    const QString reason = ReasonFor(error, m_port.errorString(), m_device);
+    close();
+    Q_EMIT lost(reason);
+}
+
+QString SerialPort::ReasonFor(QSerialPort::SerialPortError error, const QString &errorText, const QString &device)
+{
+    QString reason = QStringLiteral("%1: %2").arg(device, errorText);
+#ifdef Q_OS_LINUX
+    if (error == QSerialPort::PermissionError) {
+        const QString group = QFileInfo(device).group();
+        reason += QStringLiteral("\nTo get access, add your user to the group \"%1\" (sudo adduser $USER %1) and log in again.")
+                      .arg(group.isEmpty() ? QStringLiteral("dialout") : group);
+    }
+#else
+    Q_UNUSED(error);
+#endif
+    return reason;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+// The serial port object of a main window: port number, parameter string,
+// open/close, output, input and the waiting counts, and a receive event.
+// Text on the line is one character per byte (Latin-1).
+class SerialPort final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SerialPort(QObject *parent = nullptr);
+    ~SerialPort() override;
+
+    int CommPort = 1;
+    QString Settings;
+    int InputLen = 0;   // 0: one read takes every waiting character
+    int RThreshold = 0; // 1: a receive event for every arrival
+    int CommEvent = 0;  // 2 after characters were received
+
+    // Opens device with the parameter string; false with the reason when the
+    // device or the parameter string is not usable. The port stays closed then.
+    bool open(const QString &device, QString *reason = nullptr);
+    void close();
+    bool PortOpen() const { return m_port.isOpen(); }
+    QString device() const { return m_device; }
+
+    void Output(const QString &text);
+    QString Input();
+    int InBufferCount();
+    int OutBufferCount() const;
+
+    // The system's words for a failure, with the way to get access when the
+    // device may not be opened.
+    static QString ReasonFor(QSerialPort::SerialPortError error, const QString &errorText, const QString &device);
+
+Q_SIGNALS:
+    void OnComm();
+    // The device failed while open (unplugged, gone); the port is closed.
+    void lost(const QString &reason);
+
+private:
+    void pullWaitingInput();
+    void handleError(QSerialPort::SerialPortError error);
+
+    QSerialPort m_port;
+    QString m_device;
+};

@@ -1,0 +1,173 @@
+#include "PortSettings.h"
+#include "PseudoTerminal.h"
+#include "SerialPort.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QFileInfo>
+#include <QThread>
+
+#include <memory>
+
+class TestSerialPort : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parameterStrings_data();
+    void parameterStrings();
+    void bytesBothWaysAreLatin1();
+    void receiveEventFollowsEveryArrival();
+    void inputThatArrivedDuringABlockingWait();
+    void malformedParametersKeepThePortClosed();
+    void missingDeviceGivesTheSystemsReason();
+    void vanishedDeviceClosesThePort();
+    void permissionReasonTellsHowToGetAccess();
+};
+
+void TestSerialPort::parameterStrings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("parity");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<int>("stopBits");
+    QTest::newRow("offline default") << "9600,n,8,1" << true << 9600 << int(QSerialPort::NoParity) << 8 << int(QSerialPort::OneStop);
+    QTest::newRow("online 7 bits 2 stop") << "2400,n,7,2" << true << 2400 << int(QSerialPort::NoParity) << 7 << int(QSerialPort::TwoStop);
+    QTest::newRow("even, 1.5 stop") << "4800,e,5,1.5" << true << 4800 << int(QSerialPort::EvenParity) << 5 << int(QSerialPort::OneAndHalfStop);
+    QTest::newRow("odd upper case") << "1200,O,6,1" << true << 1200 << int(QSerialPort::OddParity) << 6 << int(QSerialPort::OneStop);
+    QTest::newRow("mark") << "9600,m,8,1" << true << 9600 << int(QSerialPort::MarkParity) << 8 << int(QSerialPort::OneStop);
+    QTest::newRow("space") << "9600,s,8,2" << true << 9600 << int(QSerialPort::SpaceParity) << 8 << int(QSerialPort::TwoStop);
+    for (const char *bad : {"", "9600", "9600,n,8", "9600,n,8,1,", "9600,x,8,1", "9600,n,9,1", "9600,n,4,1",
+                            "9600,n,8,3", "fast,n,8,1", "0,n,8,1", "-9600,n,8,1", "9600, n,8,1", "9600,n,8,1.0"})
+        QTest::newRow(qPrintable(QStringLiteral("malformed \"%1\"").arg(QLatin1String(bad)))) << bad << false << 0 << 0 << 0 << 0;
+}
+
+void TestSerialPort::parameterStrings()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    const auto settings = ParsePortSettings(text);
+    QCOMPARE(settings.has_value(), valid);
+    if (!valid)
+        return;
+    QFETCH(int, baud);
+    QFETCH(int, parity);
+    QFETCH(int, dataBits);
+    QFETCH(int, stopBits);
+    QCOMPARE(settings->baudRate, baud);
+    QCOMPARE(int(settings->parity), parity);
+    QCOMPARE(int(settings->dataBits), dataBits);
+    QCOMPARE(int(settings->stopBits), stopBits);
+}
+
+void TestSerialPort::bytesBothWaysAreLatin1()
+{
+    PseudoTerminal line;
+    SerialPort port;
+    port.Settings = QStringLiteral("9600,n,8,1");
+    QString reason;
+    QVERIFY2(port.open(line.slavePath(), &reason), qPrintable(reason));
+    QVERIFY(port.PortOpen());
+
+    port.Output(QStringLiteral("$R000\r\n"));
+    port.Output(QString(QChar(0xE4)));
+    QCOMPARE(line.read(), QByteArray("$R000\r\n\xe4"));
+
+    line.write(QByteArray("!RA5\r\n\xfc"));
+    QTRY_COMPARE(port.InBufferCount(), 7);
+    QCOMPARE(port.Input(), QStringLiteral("!RA5\r\n") + QChar(0xFC));
+    QCOMPARE(port.InBufferCount(), 0);
+}
+
+void TestSerialPort::receiveEventFollowsEveryArrival()
+{
+    PseudoTerminal line;
+    SerialPort port;
+    port.Settings = QStringLiteral("9600,n,8,1");
+    QVERIFY(port.open(line.slavePath()));
+    QSignalSpy events(&port, &SerialPort::OnComm);
+
+    line.write("!R");
+    QTest::qWait(100);
+    QCOMPARE(events.count(), 0); // threshold 0: the port is polled
+    QCOMPARE(port.Input(), QStringLiteral("!R"));
+    port.RThreshold = 1;
+    line.write("A5");
+    QTRY_VERIFY(events.count() >= 1);
+    QCOMPARE(port.CommEvent, 2);
+    QCOMPARE(port.Input(), QStringLiteral("A5"));
+}
+
+void TestSerialPort::inputThatArrivedDuringABlockingWait()
+{
+    PseudoTerminal line;
+    SerialPort port;
+    port.Settings = QStringLiteral("9600,n,8,1");
+    port.RThreshold = 1;
+    QVERIFY(port.open(line.slavePath()));
+    QSignalSpy events(&port, &SerialPort::OnComm);
+    line.write("!O\r\n");
+    QThread::msleep(50); // no events run, as during the wake-up wait
+    QCOMPARE(port.InBufferCount(), 4);
+    QCOMPARE(port.Input(), QStringLiteral("!O\r\n"));
+    QCoreApplication::processEvents();
+    QCOMPARE(events.count(), 0); // taken already: no late receive event
+}
+
+void TestSerialPort::malformedParametersKeepThePortClosed()
+{
+    PseudoTerminal line;
+    SerialPort port;
+    port.Settings = QString();
+    QString reason;
+    QVERIFY(!port.open(line.slavePath(), &reason));
+    QVERIFY(!port.PortOpen());
+    QVERIFY2(reason.contains(QStringLiteral("settings")), qPrintable(reason));
+    port.Output(QStringLiteral("$B\r\n")); // a closed port swallows output without harm
+    QCOMPARE(line.read(50), QByteArray());
+}
+
+void TestSerialPort::missingDeviceGivesTheSystemsReason()
+{
+    SerialPort port;
+    port.Settings = QStringLiteral("9600,n,8,1");
+    QString reason;
+    QVERIFY(!port.open(QStringLiteral("/dev/tavo-no-such-device"), &reason));
+    QVERIFY(!port.PortOpen());
+    QVERIFY2(reason.startsWith(QStringLiteral("/dev/tavo-no-such-device: ")), qPrintable(reason));
+    QCOMPARE(port.InBufferCount(), 0);
+    QCOMPARE(port.Input(), QString());
+}
+
+void TestSerialPort::vanishedDeviceClosesThePort()
+{
+    auto line = std::make_unique<PseudoTerminal>();
+    SerialPort port;
+    port.Settings = QStringLiteral("9600,n,8,1");
+    port.RThreshold = 1;
+    QVERIFY(port.open(line->slavePath()));
+    QSignalSpy lost(&port, &SerialPort::lost);
+    line->hangUp();
+    QTRY_COMPARE(lost.count(), 1);
+    QVERIFY(!port.PortOpen());
+    QVERIFY(!lost.first().first().toString().isEmpty());
+}
+
+void TestSerialPort::permissionReasonTellsHowToGetAccess()
+{
+#ifdef Q_OS_LINUX
+    const QString reason = SerialPort::ReasonFor(QSerialPort::PermissionError, QStringLiteral("Permission denied"),
+                                                 QStringLiteral("/dev/null"));
+    QVERIFY(reason.startsWith(QStringLiteral("/dev/null: Permission denied")));
+    QVERIFY2(reason.contains(QStringLiteral("group \"%1\"").arg(QFileInfo(QStringLiteral("/dev/null")).group())), qPrintable(reason));
+    QVERIFY(reason.contains(QStringLiteral("adduser")));
+#endif
+    const QString other = SerialPort::ReasonFor(QSerialPort::DeviceNotFoundError, QStringLiteral("No such file"),
+                                                QStringLiteral("/dev/ttyUSB7"));
+    QCOMPARE(other, QStringLiteral("/dev/ttyUSB7: No such file"));
+}
+
+QTEST_GUILESS_MAIN(TestSerialPort)
+#include "test_serialport.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The far end of a serial line for tests: a pseudo-terminal in raw mode.
+// The program opens slavePath(); the test writes and reads the master side.
+class PseudoTerminal
+{
+public:
+    PseudoTerminal();
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal &) = delete;
+    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
+
+    bool isOpen() const { return m_master >= 0; }
+    QString slavePath() const { return m_slavePath; }
+    void write(const QByteArray &bytes);
+    // What arrived within timeoutMs (stops early once nothing more comes).
+    QByteArray read(int timeoutMs = 200);
+    // Hangs up the line, as an unplugged adapter does.
+    void hangUp();
+
+private:
+    int m_master = -1;
+    int m_slaveKeepAlive = -1;
+    QString m_slavePath;
+};
