@@ -63,7 +63,6 @@ void SerialPort::Output(const QString &text)
 QString SerialPort::Input()
 {
     pullWaitingInput();
-    CommEvent = 0;
     return QString::fromLatin1(m_port.readAll());
 }
 

@@ -18,7 +18,7 @@ public:
     QString Settings;
     int InputLen = 0;   // 0: one read takes every waiting character
     int RThreshold = 0; // 1: a receive event for every arrival
-    int CommEvent = 0;  // 2 after characters were received
+    int CommEvent = 0;  // last event: 2 once characters were received
 
     // Opens device with the parameter string; false with the reason when the
     // device or the parameter string is not usable. The port stays closed then.

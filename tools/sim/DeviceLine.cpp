@@ -274,8 +274,11 @@ void DeviceLine::pumpOutput()
 
 void DeviceLine::scheduleAt(QTimer &timer, qint64 dueMicros)
 {
+    // Whole milliseconds, rounded down: the handler checks the time again and,
+    // when still early, asks for another turn, so a byte is never late by a
+    // timer's granularity.
     const qint64 waitMicros = std::max<qint64>(dueMicros - SteadyMicros(), 0);
-    timer.start(int((waitMicros + 999) / 1000));
+    timer.start(int(waitMicros / 1000));
 }
 
 void DeviceLine::fail(const QString &message)
