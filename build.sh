@@ -32,13 +32,59 @@ build() {
     cmake --build "$BUILD_DIR" -j"$(nproc)"
 }
 
+settings_file() {
+    echo "${XDG_CONFIG_HOME:-$HOME/.config}/Tavo Connect/Tavo Connect.conf"
+}
+
+# An instrument is set up once a port has been chosen in either mode.
+instrument_set_up() {
+    local file
+    file=$(settings_file)
+    [ -f "$file" ] && grep -Eiq '^port=COM[1-9][0-9]*[[:space:]]*$' "$file"
+}
+
+# Without an instrument the program meets the bundled simulator: a memory
+# module on a pseudo-terminal, wired to COM1 in a settings folder of its own,
+# so the user's settings stay untouched.
+run_with_simulator() {
+    local demo_home="$PWD/$BUILD_DIR/demo-home"
+    mkdir -p "$demo_home/Tavo Connect"
+    "$BUILD_DIR/bin/tavo-sim" module --device 2 > "$demo_home/sim.out" 2> "$demo_home/sim.log" &
+    local sim_pid=$!
+    trap 'kill $sim_pid 2>/dev/null || true' EXIT
+    local device=""
+    for _ in $(seq 50); do
+        device=$(head -n 1 "$demo_home/sim.out" 2>/dev/null || true)
+        [ -n "$device" ] && break
+        sleep 0.1
+    done
+    if [ -z "$device" ]; then
+        echo "The instrument simulator did not start:" >&2
+        cat "$demo_home/sim.log" >&2
+        exit 1
+    fi
+    cat > "$demo_home/Tavo Connect/Tavo Connect.conf" <<CONF
+[interface]
+port=COM1
+
+[Ports]
+COM1=$device
+CONF
+    echo "No instrument is set up: Tavo Connect talks to the instrument simulator on $device (COM1)."
+    echo "Its settings live in $demo_home; the simulator logs to $demo_home/sim.log."
+    XDG_CONFIG_HOME="$demo_home" "$BUILD_DIR/bin/tavo-connect" "$@"
+}
+
 command=${1:-}
 [ $# -gt 0 ] && shift
 case "$command" in
     run)
         install_packages
         build
-        exec "$BUILD_DIR/bin/tavo-connect" "$@"
+        if instrument_set_up; then
+            exec "$BUILD_DIR/bin/tavo-connect" "$@"
+        fi
+        run_with_simulator "$@"
         ;;
     test)
         install_packages

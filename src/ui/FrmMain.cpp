@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "AppWindows.h"
+#include "PortSetup.h"
 #include "Settings.h"
 #include "WindowParts.h"
 #include "frmOnline.h"
@@ -42,6 +43,7 @@ FrmMain::FrmMain(AppContext &ctx, AppWindows &windows)
     buildMenus();
     buildControls();
     resize(760, 600);
+    ReportLostPort(m_ctx, MSComm1);
 }
 
 void FrmMain::buildMenus()
@@ -212,6 +214,8 @@ void FrmMain::closeEvent(QCloseEvent *event)
 
 void FrmMain::mnuOnline_Click()
 {
+    if (MSComm1.PortOpen())
+        MSComm1.close();
     hide();
     frmOnline &online = m_windows.online();
     online.show();

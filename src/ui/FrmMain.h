@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SerialPort.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -50,6 +52,7 @@ public:
     QFrame *frmWarten = nullptr;
     QLabel *lblWarten = nullptr;
 
+    SerialPort MSComm1;
     bool global_Saved = true;
 
     void Toolbar1_Click(int index);

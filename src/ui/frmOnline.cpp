@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "AppWindows.h"
 #include "FrmMain.h"
+#include "PortSetup.h"
 #include "Settings.h"
 #include "WindowParts.h"
 
@@ -27,6 +28,7 @@ frmOnline::frmOnline(AppContext &ctx, AppWindows &windows)
     buildMenus();
     buildControls();
     resize(760, 600);
+    ReportLostPort(m_ctx, MSComm1);
 }
 
 void frmOnline::buildMenus()
@@ -188,6 +190,8 @@ void frmOnline::closeEvent(QCloseEvent *event)
 
 void frmOnline::mnuOffline_Click()
 {
+    if (MSComm1.PortOpen())
+        MSComm1.close();
     // The offline window takes over; both windows never poll one port.
     hide();
     FrmMain &offline = m_windows.offline();

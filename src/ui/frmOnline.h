@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SerialPort.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -48,6 +50,7 @@ public:
     QFrame *frmWarten = nullptr;
     QLabel *lblWarten = nullptr;
 
+    SerialPort MSComm1;
     bool ListSaved = true;
 
     void Toolbar1_Click(int index);

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 // A context with private settings, a port list and both port objects.
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void offlinePortThatCannotOpen();
     void onlinePortOpensWithItsOwnParameters();
     void onlineWithoutParametersFails();
+    void pulledAdapterIsReported();
 };
 
 void TestPortSetup::portList()
@@ -222,6 +225,23 @@ void TestPortSetup::onlineWithoutParametersFails()
     QCOMPARE(s.online.CommPort, 1);
     QCOMPARE(s.fakes.messages.shown.size(), 1);
     QVERIFY(s.fakes.messages.shown.first().text.startsWith(QStringLiteral("Port nicht verfügbar, bitte neu auswählen")));
+}
+
+void TestPortSetup::pulledAdapterIsReported()
+{
+    Setup s;
+    auto line = std::make_unique<PseudoTerminal>();
+    AssignSerialDevice(s.ctx, 6, line->slavePath());
+    s.ctx.ComPort = QStringLiteral("COM6");
+    ReportLostPort(s.ctx, s.offline);
+    SetComParameters(s.ctx, s.ports(), s.showPort());
+    QVERIFY(s.offline.PortOpen());
+    line->hangUp();
+    QTRY_COMPARE(s.fakes.messages.shown.size(), 1);
+    QVERIFY(!s.offline.PortOpen());
+    const ShownMessage &message = s.fakes.messages.shown.first();
+    QVERIFY(message.text.startsWith(QStringLiteral("Port nicht verfügbar, bitte neu auswählen\n\n")));
+    QCOMPARE(message.icon, MsgIcon::Critical);
 }
 
 QTEST_GUILESS_MAIN(TestPortSetup)
