@@ -52,6 +52,79 @@ QPixmap ProductPicture(int size)
     return pixmap;
 }
 
+QPixmap OfflineModePicture(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+
+    // A memory module with its contact pins
+    const QRectF chip(s * 0.14, s * 0.12, s * 0.72, s * 0.46);
+    painter.setPen(QPen(QColor(0x0d, 0x2f, 0x57), s * 0.03));
+    painter.setBrush(QColor(0x1f, 0x5f, 0x9f));
+    painter.drawRoundedRect(chip, s * 0.05, s * 0.05);
+    painter.setPen(QPen(QColor(0xd9, 0xa4, 0x1a), s * 0.035, Qt::SolidLine, Qt::FlatCap));
+    for (int pin = 0; pin < 6; ++pin) {
+        const qreal x = chip.left() + chip.width() * (pin + 0.5) / 6;
+        painter.drawLine(QPointF(x, chip.bottom()), QPointF(x, chip.bottom() + s * 0.07));
+    }
+    painter.setPen(QPen(QColor(0xf2, 0xf5, 0xf8), s * 0.025));
+    painter.drawText(chip, Qt::AlignCenter, QStringLiteral("1024"));
+
+    // Arrow down into the PC
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xff, 0xb3, 0x00));
+    QPainterPath arrow;
+    arrow.moveTo(s * 0.43, s * 0.68);
+    arrow.lineTo(s * 0.57, s * 0.68);
+    arrow.lineTo(s * 0.57, s * 0.78);
+    arrow.lineTo(s * 0.68, s * 0.78);
+    arrow.lineTo(s * 0.5, s * 0.96);
+    arrow.lineTo(s * 0.32, s * 0.78);
+    arrow.lineTo(s * 0.43, s * 0.78);
+    arrow.closeSubpath();
+    painter.drawPath(arrow);
+    return pixmap;
+}
+
+QPixmap OnlineModePicture(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+
+    // A display showing a live reading
+    const QRectF display(s * 0.08, s * 0.14, s * 0.84, s * 0.6);
+    painter.setPen(QPen(QColor(0x0d, 0x2f, 0x57), s * 0.03));
+    painter.setBrush(QColor(0x10, 0x24, 0x3a));
+    painter.drawRoundedRect(display, s * 0.06, s * 0.06);
+    QPainterPath wave;
+    for (int step = 0; step <= 40; ++step) {
+        const qreal x = display.left() + display.width() * (0.08 + 0.84 * step / 40.0);
+        const qreal y = display.center().y() - std::sin(step / 40.0 * 2 * M_PI * 1.5) * display.height() * 0.28;
+        if (step == 0)
+            wave.moveTo(x, y);
+        else
+            wave.lineTo(x, y);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0x4c, 0xd9, 0x64), s * 0.04, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(wave);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xff, 0xb3, 0x00));
+    painter.drawEllipse(QPointF(display.right() - display.width() * 0.08, display.center().y() + display.height() * 0.28),
+                        s * 0.05, s * 0.05);
+    // Stand
+    painter.setBrush(QColor(0x0d, 0x2f, 0x57));
+    painter.drawRect(QRectF(s * 0.44, s * 0.74, s * 0.12, s * 0.12));
+    painter.drawRoundedRect(QRectF(s * 0.28, s * 0.86, s * 0.44, s * 0.06), s * 0.02, s * 0.02);
+    return pixmap;
+}
+
 QString CopyrightNotice(int year)
 {
     return QStringLiteral("Copyright \u00A9 %1 Tavo Connect team. All rights reserved.").arg(year);

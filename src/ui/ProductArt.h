@@ -6,6 +6,10 @@
 // The product picture of the start windows: a measuring tape over a gauge.
 QPixmap ProductPicture(int size);
 
+// Pictures of the two modes: a memory module being read, and a live signal.
+QPixmap OfflineModePicture(int size);
+QPixmap OnlineModePicture(int size);
+
 // The maker's notice line with the year of the system date.
 QString CopyrightNotice(int year);
 QString TrademarkNotice();

@@ -12,18 +12,17 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QToolButton *ModeButton(const char *name, QStyle::StandardPixmap icon, QWidget *parent)
+QToolButton *ModeButton(const char *name, const QPixmap &picture, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setIconSize(QSize(56, 56));
+    button->setIcon(QIcon(picture));
+    button->setIconSize(picture.size());
     button->setMinimumSize(150, 96);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setCursor(Qt::PointingHandCursor);
@@ -67,8 +66,8 @@ frmModus::frmModus(AppContext &ctx, AppWindows &windows)
     QFont headingFont = lblModus[0]->font();
     headingFont.setBold(true);
     lblModus[0]->setFont(headingFont);
-    BtnOffline = ModeButton("BtnOffline", QStyle::SP_DriveHDIcon, Frame1);
-    BtnOnline = ModeButton("BtnOnline", QStyle::SP_MediaPlay, Frame1);
+    BtnOffline = ModeButton("BtnOffline", OfflineModePicture(64), Frame1);
+    BtnOnline = ModeButton("BtnOnline", OnlineModePicture(64), Frame1);
 
     auto *modes = new QGridLayout(Frame1);
     modes->setContentsMargins(18, 14, 18, 14);
