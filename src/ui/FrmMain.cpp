@@ -2,21 +2,28 @@
 
 #include "AppContext.h"
 #include "AppWindows.h"
+#include "DataFiles.h"
+#include "DeviceTable.h"
+#include "FrmOptionen.h"
 #include "PortSetup.h"
 #include "Settings.h"
+#include "ValueList.h"
+#include "ValuePrint.h"
 #include "WindowParts.h"
 #include "frmOnline.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -33,16 +40,25 @@ QFont ValueListFont()
     return font;
 }
 
+QPushButton *CommandButton(const char *name, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setMinimumHeight(36);
+    return button;
+}
+
 } // namespace
 
 FrmMain::FrmMain(AppContext &ctx, AppWindows &windows)
     : m_ctx(ctx)
     , m_windows(windows)
+    , m_transfer(ctx, MSComm1, *this)
 {
     setObjectName(QStringLiteral("FrmMain"));
     buildMenus();
     buildControls();
-    resize(760, 600);
+    resize(820, 640);
     ReportLostPort(m_ctx, MSComm1);
 }
 
@@ -51,7 +67,9 @@ void FrmMain::buildMenus()
     QMenuBar *bar = menuBar();
     MnFile = AddMenu(bar, "MnFile");
     mnSave = AddAction(MnFile, "mnSave");
+    mnSave->setShortcut(QKeySequence::Save);
     mnprint = AddAction(MnFile, "mnprint");
+    mnprint->setShortcut(QKeySequence::Print);
     Trennzeichen = AddSeparator(MnFile, "Trennzeichen");
     MnExit = AddAction(MnFile, "MnExit");
 
@@ -70,12 +88,10 @@ void FrmMain::buildMenus()
     mnHelp = AddAction(mnInfo, "mnHelp");
     mnHelp->setShortcut(QKeySequence::HelpContents);
 
-    // Saving, printing and the options follow the module transfer.
-    mnSave->setEnabled(false);
-    mnprint->setEnabled(false);
-    MnuOpt->setEnabled(false);
-
+    connect(mnSave, &QAction::triggered, this, &FrmMain::mnSave_Click);
+    connect(mnprint, &QAction::triggered, this, &FrmMain::mnprint_Click);
     connect(MnExit, &QAction::triggered, this, &FrmMain::MnExit_Click);
+    connect(MnuOpt, &QAction::triggered, this, &FrmMain::MnuOpt_Click);
     connect(mnuOnline, &QAction::triggered, this, &FrmMain::mnuOnline_Click);
     connect(mnabout, &QAction::triggered, this, &FrmMain::mnabout_Click);
     connect(mnHelp, &QAction::triggered, this, &FrmMain::mnHelp_Click);
@@ -94,9 +110,6 @@ void FrmMain::buildControls()
         tools->addWidget(Toolbar1[static_cast<size_t>(index)]);
         connect(Toolbar1[static_cast<size_t>(index)], &QToolButton::clicked, this, [this, index] { Toolbar1_Click(index); });
     }
-    Toolbar1[0]->setEnabled(false);
-    Toolbar1[1]->setEnabled(false);
-    Toolbar1[4]->setEnabled(false);
 
     auto *central = new QWidget(this);
     Label1 = new QLabel(central);
@@ -109,6 +122,24 @@ void FrmMain::buildControls()
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFont(ValueListFont());
     List1->setUniformItemSizes(true);
+    for (QLabel *heading : {Label1, Label2, Label4})
+        heading->setFont(ValueListFont());
+
+    BtnChkBat = CommandButton("BtnChkBat", central);
+    BtnDelRam = CommandButton("BtnDelRam", central);
+    BtnRdData = CommandButton("BtnRdData", central);
+    cmdStopRead = CommandButton("cmdStopRead", central);
+    cmdStopRead->setVisible(false);
+    connect(BtnChkBat, &QPushButton::clicked, &m_transfer, &ModuleTransfer::BtnChkBat_Click);
+    connect(BtnDelRam, &QPushButton::clicked, &m_transfer, &ModuleTransfer::BtnDelRam_Click);
+    connect(BtnRdData, &QPushButton::clicked, &m_transfer, &ModuleTransfer::BtnRdData_Click);
+    connect(cmdStopRead, &QPushButton::clicked, &m_transfer, &ModuleTransfer::cmdStopRead_Click);
+
+    ProgressBar1 = new QProgressBar(central);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 1023);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
 
     frmWarten = new QFrame(central);
     frmWarten->setObjectName(QStringLiteral("frmWarten"));
@@ -121,13 +152,33 @@ void FrmMain::buildControls()
     frmWarten->hide();
 
     auto *headings = new QHBoxLayout;
+    headings->setSpacing(0);
+    headings->addSpacing(4);
     headings->addWidget(Label1);
+    headings->addSpacing(24);
     headings->addWidget(Label2);
+    headings->addSpacing(80);
     headings->addWidget(Label4, 1);
+    auto *listColumn = new QVBoxLayout;
+    listColumn->addLayout(headings);
+    listColumn->addWidget(List1, 1);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(BtnRdData);
+    buttons->addWidget(cmdStopRead);
+    buttons->addSpacing(16);
+    buttons->addWidget(BtnChkBat);
+    buttons->addWidget(BtnDelRam);
+    buttons->addStretch(1);
+
+    auto *body = new QHBoxLayout;
+    body->addLayout(listColumn, 1);
+    body->addLayout(buttons);
+
     auto *layout = new QVBoxLayout(central);
     layout->addWidget(frmWarten);
-    layout->addLayout(headings);
-    layout->addWidget(List1, 1);
+    layout->addLayout(body, 1);
+    layout->addWidget(ProgressBar1);
     setCentralWidget(central);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
@@ -142,6 +193,10 @@ QLabel *FrmMain::panel(int number) const
 void FrmMain::applyTexts()
 {
     const AppContext &ctx = m_ctx;
+    BtnChkBat->setText(ctx.Text(11));
+    BtnDelRam->setText(ctx.Text(12));
+    BtnRdData->setText(ctx.Text(13));
+    cmdStopRead->setText(ctx.Text(79));
     Label1->setText(ctx.Text(17));
     Label2->setText(ctx.Text(18));
     Label4->setText(ctx.Text(20));
@@ -171,23 +226,193 @@ void FrmMain::FrmMainLaden()
     setEnabled(false);
     lblWarten->setText(m_ctx.Text(78));
     frmWarten->setVisible(true);
+    m_transfer.resetTraceCounter();
     m_ctx.Identification = 1;
     CentreOnScreen(*this);
     mnuOnline->setVisible(true);
     mnuOffline->setVisible(false);
     setWindowTitle(ApplicationCaption() + QStringLiteral("   ") + m_ctx.Text(501));
-    global_Saved = true;
+    m_transfer.global_Saved = true;
     applyTexts();
+    FillTavoDeviceList(m_ctx);
     LoadSettings(m_ctx);
+    m_transfer.global_transfer_status = 0;
+    mnSave->setEnabled(true);
     m_ctx.CrLf = QStringLiteral("\r\n");
+    m_transfer.global_adr_cnt = 0;
+    ReadComPorts(m_ctx);
+    decidePort();
     setEnabled(true);
     frmWarten->setVisible(false);
+    m_transfer.InitInterface();
+}
+
+void FrmMain::decidePort()
+{
+    if (m_ctx.ComPort == QLatin1String("COM0")) {
+        m_windows.showSplash(this);
+        DisableExSet();
+        loadOptions().exec();
+    } else if (PortAvailable(m_ctx, m_ctx.ComPort)) {
+        SetComParameters();
+    } else {
+        m_ctx.messages().show(m_ctx.Text(6));
+        m_ctx.ComPort = QStringLiteral("COM0");
+        DisableExSet();
+        loadOptions().exec();
+    }
+}
+
+FrmOptionen *FrmMain::options() const
+{
+    return m_options.data();
+}
+
+FrmOptionen &FrmMain::loadOptions()
+{
+    if (m_options.isNull()) {
+        m_options = new FrmOptionen(m_ctx, *this, this);
+        connect(m_options, &FrmOptionen::noPortAtAll, this, [this] { m_windows.endProgram(); });
+    }
+    return *m_options;
+}
+
+void FrmMain::SetComParameters()
+{
+    ::SetComParameters(m_ctx, {MSComm1, m_windows.online().MSComm1}, [this](const QString &port) { panel(3)->setText(port); });
+}
+
+void FrmMain::RedisplayValues()
+{
+    if (List1->count() == 0 || List1->item(0)->text().isEmpty())
+        return;
+    List1->clear();
+    List1->addItems(DisplayData(m_ctx, m_transfer.global_values));
+}
+
+void FrmMain::EnableAll()
+{
+    for (QWidget *control : {static_cast<QWidget *>(BtnChkBat), static_cast<QWidget *>(BtnDelRam),
+                             static_cast<QWidget *>(BtnRdData)})
+        control->setEnabled(true);
+    for (QMenu *menu : {MnFile, MnExtra, mnInfo})
+        menu->menuAction()->setEnabled(true);
+    for (QToolButton *button : Toolbar1) {
+        if (button)
+            button->setEnabled(true);
+    }
+    cmdStopRead->setVisible(false);
+    panel(6)->clear();
+}
+
+void FrmMain::DisableAll()
+{
+    for (QWidget *control : {static_cast<QWidget *>(BtnChkBat), static_cast<QWidget *>(BtnDelRam),
+                             static_cast<QWidget *>(BtnRdData)})
+        control->setEnabled(false);
+    for (QMenu *menu : {MnFile, MnExtra, mnInfo})
+        menu->menuAction()->setEnabled(false);
+    for (QToolButton *button : Toolbar1) {
+        if (button)
+            button->setEnabled(false);
+    }
+}
+
+void FrmMain::DisableExSet()
+{
+    BtnChkBat->setEnabled(false);
+    BtnDelRam->setEnabled(false);
+    BtnRdData->setEnabled(false);
+}
+
+void FrmMain::setStopVisible(bool visible)
+{
+    cmdStopRead->setVisible(visible);
+}
+
+void FrmMain::setBusy(bool busy)
+{
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void FrmMain::setProgressRange(int minimum, int maximum)
+{
+    ProgressBar1->setRange(minimum, maximum);
+}
+
+void FrmMain::setProgress(int value)
+{
+    ProgressBar1->setValue(value);
+}
+
+void FrmMain::setStatusPanel(int number, const QString &text)
+{
+    if (QLabel *label = panel(number))
+        label->setText(text);
+}
+
+void FrmMain::clearValueList()
+{
+    List1->clear();
+}
+
+void FrmMain::appendValueLines(const QStringList &lines)
+{
+    List1->addItems(lines);
+}
+
+void FrmMain::setSaveEnabled(bool enabled)
+{
+    mnSave->setEnabled(enabled);
+}
+
+void FrmMain::setDetectedDevice(const QString &text)
+{
+    if (!m_options.isNull())
+        m_options->showDetectedDevice(text);
+}
+
+bool FrmMain::saveValues()
+{
+    return SaveData(m_ctx, m_transfer.global_values, m_transfer.global_Saved);
 }
 
 void FrmMain::Toolbar1_Click(int index)
 {
-    if (index == 3)
-        MnExit_Click();
+    switch (index) {
+    case 0: mnSave_Click(); break;
+    case 1: MnuOpt_Click(); break;
+    case 3: MnExit_Click(); break;
+    case 4: mnprint_Click(); break;
+    default: break;
+    }
+}
+
+void FrmMain::mnSave_Click()
+{
+    if (!saveValues())
+        m_ctx.messages().show(m_ctx.Text(74));
+}
+
+void FrmMain::mnprint_Click()
+{
+    PrintPage page;
+    for (int row = 0; row < List1->count(); ++row)
+        page.lines.append(List1->item(row)->text());
+    page.lastValueIndex = m_ctx.LastValueIndex;
+    const TavoDevice *device = SelectedDevice(m_ctx);
+    page.listStartsAtRecordZero = device && device->DevID == 0;
+    page.title = m_ctx.Text(80);
+    page.deviceName = panel(4)->text();
+    page.heading1 = Label1->text();
+    page.heading2 = Label2->text();
+    page.heading4 = Label4->text();
+    page.date = m_ctx.clock().now().date();
+    QPrinter printer(QPrinter::HighResolution);
+    PrintValues(m_ctx, printer, page);
 }
 
 void FrmMain::MnExit_Click()
@@ -197,9 +422,18 @@ void FrmMain::MnExit_Click()
 
 bool FrmMain::EndProgram()
 {
+    bool result = true;
+    if (!m_transfer.global_Saved) {
+        if (m_ctx.messages().show(m_ctx.Text(75), MsgButtons::YesNo) == MsgAnswer::Yes) {
+            result = saveValues();
+            if (!result)
+                m_ctx.messages().show(m_ctx.Text(74), MsgButtons::Ok, MsgIcon::Critical);
+        }
+    }
     SaveSettings(m_ctx);
-    m_windows.endProgram();
-    return true;
+    if (result)
+        m_windows.endProgram();
+    return result;
 }
 
 void FrmMain::closeEvent(QCloseEvent *event)
@@ -208,8 +442,21 @@ void FrmMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    EndProgram();
-    event->accept();
+    // Values the user wanted saved and that could not be stay on screen.
+    if (EndProgram())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void FrmMain::MnuOpt_Click()
+{
+    FrmOptionen &options = loadOptions();
+    options.show();
+    options.raise();
+    options.activateWindow();
+    options.BtnTest->setVisible(true);
+    options.BtnStd->setVisible(true);
 }
 
 void FrmMain::mnuOnline_Click()

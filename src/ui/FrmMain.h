@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ModuleTransfer.h"
+#include "ModuleWindow.h"
 #include "SerialPort.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 
@@ -11,13 +14,16 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QProgressBar;
+class QPushButton;
 class QToolButton;
 struct AppContext;
 class AppWindows;
+class FrmOptionen;
 class StatusPanels;
 
 // The offline window: memory-module transfer, value list, files and printing.
-class FrmMain final : public QMainWindow
+class FrmMain final : public QMainWindow, public ModuleWindow
 {
     Q_OBJECT
 public:
@@ -25,6 +31,28 @@ public:
 
     void FrmMainLaden();
     QLabel *panel(int number) const;
+    ModuleTransfer &transfer() { return m_transfer; }
+
+    // Applies the offline port parameters to MSComm1 and opens it.
+    void SetComParameters();
+    // Shows the same values again in the current unit and decimal mode.
+    void RedisplayValues();
+    void DisableExSet();
+    FrmOptionen *options() const;
+
+    // ModuleWindow
+    void EnableAll() override;
+    void DisableAll() override;
+    void setStopVisible(bool visible) override;
+    void setBusy(bool busy) override;
+    void setProgressRange(int minimum, int maximum) override;
+    void setProgress(int value) override;
+    void setStatusPanel(int panel, const QString &text) override;
+    void clearValueList() override;
+    void appendValueLines(const QStringList &lines) override;
+    void setSaveEnabled(bool enabled) override;
+    void setDetectedDevice(const QString &text) override;
+    bool saveValues() override;
 
     // Menus
     QMenu *MnFile = nullptr;
@@ -44,19 +72,25 @@ public:
     QAction *mnHelp = nullptr;
 
     // Controls
-    std::array<QToolButton *, 5> Toolbar1{}; // there is no button 2
     QListWidget *List1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label4 = nullptr;
+    QPushButton *BtnChkBat = nullptr;
+    QPushButton *BtnDelRam = nullptr;
+    QPushButton *BtnRdData = nullptr;
+    QPushButton *cmdStopRead = nullptr;
+    std::array<QToolButton *, 5> Toolbar1{}; // there is no button 2
+    QProgressBar *ProgressBar1 = nullptr;
     QFrame *frmWarten = nullptr;
     QLabel *lblWarten = nullptr;
-
     SerialPort MSComm1;
-    bool global_Saved = true;
 
     void Toolbar1_Click(int index);
+    void mnSave_Click();
+    void mnprint_Click();
     void MnExit_Click();
+    void MnuOpt_Click();
     void mnuOnline_Click();
     void mnabout_Click();
     void mnHelp_Click();
@@ -70,8 +104,13 @@ private:
     void buildMenus();
     void buildControls();
     void applyTexts();
+    // The options dialog, loaded once; modal at start, modeless from the menu.
+    FrmOptionen &loadOptions();
+    void decidePort();
 
     AppContext &m_ctx;
     AppWindows &m_windows;
+    ModuleTransfer m_transfer;
     StatusPanels *m_panels = nullptr;
+    QPointer<FrmOptionen> m_options;
 };

@@ -1,5 +1,7 @@
 #include "FakeSeams.h"
 
+#include <QPrinter>
+
 MsgAnswer ScriptedMessages::show(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)
 {
     shown.append({text, buttons, icon, title});
@@ -34,13 +36,17 @@ std::optional<QString> ScriptedFileDialogs::saveFileName(const SaveDialogRequest
     return name;
 }
 
-bool ScriptedFileDialogs::selectPrinter(QPrinter &)
+bool ScriptedFileDialogs::selectPrinter(QPrinter &printer)
 {
     ++printerDialogs;
     if (printerAnswers.empty())
         return false;
     const bool answer = printerAnswers.front();
     printerAnswers.pop_front();
+    if (answer && !pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfFile);
+    }
     return answer;
 }
 

@@ -38,6 +38,7 @@ public:
 
     std::deque<std::optional<QString>> fileNames; // nullopt: cancelled
     std::deque<bool> printerAnswers;
+    QString pdfFile; // a confirmed printer prints into this PDF file
     QList<SaveDialogRequest> saveRequests;
     int printerDialogs = 0;
 };

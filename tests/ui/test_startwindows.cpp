@@ -2,6 +2,8 @@
 #include "AppWindows.h"
 #include "FakeSeams.h"
 #include "FrmMain.h"
+#include "PortMapping.h"
+#include "PseudoTerminal.h"
 #include "SubMain.h"
 #include "TestEnvironment.h"
 #include "Trace.h"
@@ -35,6 +37,7 @@ SystemFacts SampleFacts()
 struct Run
 {
     TemporarySettings settings;
+    PseudoTerminal line; // the instrument on COM1
     FakeSeams fakes;
     AppContext ctx{fakes.seams()};
     AppWindows windows{ctx};
@@ -44,6 +47,9 @@ struct Run
     {
         ctx.ProgramDirectory = ShippedProgramDirectory();
         windows.setQuitAction([this] { ++quits; });
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"), QStringLiteral("Tavo Connect"));
+        store.setValue(QStringLiteral("interface/port"), QStringLiteral("COM1"));
+        AssignSerialDevice(ctx, 1, line.slavePath());
     }
 
     bool start(const QString &commandLine, const QString &currentDirectory = QDir::tempPath())

@@ -1,0 +1,309 @@
+#include "AppContext.h"
+#include "AppWindows.h"
+#include "FakeSeams.h"
+#include "FrmMain.h"
+#include "FrmOptionen.h"
+#include "Language.h"
+#include "ModalDriver.h"
+#include "ModuleSimulatorHost.h"
+#include "PortMapping.h"
+#include "PortSetup.h"
+#include "TestEnvironment.h"
+#include "ValueList.h"
+#include "frmSplash.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+constexpr int ReadTimeoutMs = 30000;
+
+QStringList ListLines(const QListWidget &list)
+{
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines.append(list.item(row)->text());
+    return lines;
+}
+
+// The offline window of one program run against a simulated module on COM1.
+struct OfflineRun
+{
+    TemporarySettings settings;
+    FakeSeams fakes;
+    AppContext ctx{fakes.seams()};
+    AppWindows windows{ctx};
+    std::unique_ptr<sim::ModuleSimulatorHost> module;
+    sim::GeneratedModule generated;
+
+    explicit OfflineRun(bool portChosen = true, int row = 2)
+    {
+        QLocale::setDefault(QLocale::c());
+        ctx.ProgramDirectory = ShippedProgramDirectory();
+        QString language = QStringLiteral("english");
+        LoadLanguage(ctx, language);
+        windows.setQuitAction([] {});
+        generated = *sim::GenerateModule({row, sim::DefaultRecordCount, std::nullopt});
+        sim::ModuleSimulatorOptions options;
+        options.image = generated.image;
+        module = std::make_unique<sim::ModuleSimulatorHost>(options);
+        module->start();
+        AssignSerialDevice(ctx, 1, module->devicePath());
+        if (portChosen) {
+            QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"),
+                            QStringLiteral("Tavo Connect"));
+            store.setValue(QStringLiteral("interface/port"), QStringLiteral("COM1"));
+        }
+    }
+
+    FrmMain &window() { return windows.offline(); }
+
+    bool read()
+    {
+        QTest::mouseClick(window().BtnRdData, Qt::LeftButton);
+        return QTest::qWaitFor([&] { return window().BtnRdData->isEnabled() && !window().cmdStopRead->isVisible(); },
+                               ReadTimeoutMs);
+    }
+};
+
+} // namespace
+
+class TestFrmMain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstStartShowsAboutThenOptions();
+    void configuredPortOpensWithoutDialogs();
+    void unusablePortAsksForAnother();
+    void completeReadFillsTheList();
+    void unitSwitchRebuildsTheList();
+    void saveWritesBothFiles();
+    void exitWithUnsavedValuesAnsweredNo();
+    void exitWithUnsavedValuesSaveCancelled();
+    void stopDuringARead();
+    void printsThroughThePrinterDialog();
+    void toolButtonsRunTheirMenus();
+};
+
+void TestFrmMain::firstStartShowsAboutThenOptions()
+{
+    OfflineRun run(false);
+    QStringList seen;
+    bool buttonsDisabledMeanwhile = false;
+    ModalDriver driver([&](QWidget *modal) {
+        if (auto *splash = qobject_cast<frmSplash *>(modal)) {
+            seen.append(QStringLiteral("about"));
+            QTest::keyClick(splash, Qt::Key_Return);
+        } else if (auto *options = qobject_cast<FrmOptionen *>(modal)) {
+            seen.append(QStringLiteral("options"));
+            buttonsDisabledMeanwhile = !run.window().BtnRdData->isEnabled() && !run.window().BtnChkBat->isEnabled()
+                                       && !run.window().BtnDelRam->isEnabled();
+            QTest::mouseClick(options->BtnOK, Qt::LeftButton);
+        }
+    });
+    run.window().FrmMainLaden();
+    QCOMPARE(seen, (QStringList{"about", "options"}));
+    QVERIFY(buttonsDisabledMeanwhile);
+    QVERIFY(run.window().BtnRdData->isEnabled());
+    QVERIFY(run.window().isEnabled());
+    QCOMPARE(run.ctx.ComPort, QStringLiteral("COM1"));
+    QVERIFY(run.window().MSComm1.PortOpen());
+    QVERIFY(run.fakes.messages.texts().contains(run.ctx.Text(70)));
+    QVERIFY(!run.window().options()->BtnTest->isVisible()); // only the options menu offers them
+}
+
+void TestFrmMain::configuredPortOpensWithoutDialogs()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    QVERIFY(run.window().MSComm1.PortOpen());
+    QCOMPARE(run.window().panel(3)->text(), QStringLiteral("COM1"));
+    QVERIFY(run.fakes.messages.shown.isEmpty());
+    QVERIFY(run.window().BtnRdData->isEnabled());
+    QVERIFY(!run.window().frmWarten->isVisible());
+    QCOMPARE(run.window().windowTitle(), QStringLiteral("Tavo Connect Ver. 2.5    Build: 5   ") + run.ctx.Text(501));
+    QVERIFY(run.module->receivedLog().startsWith("$B\r\n")); // the module is woken at the end of the start
+}
+
+void TestFrmMain::unusablePortAsksForAnother()
+{
+    OfflineRun run;
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"), QStringLiteral("Tavo Connect"));
+        store.setValue(QStringLiteral("interface/port"), QStringLiteral("COM77"));
+    }
+    bool optionsShown = false;
+    ModalDriver driver([&](QWidget *modal) {
+        if (auto *options = qobject_cast<FrmOptionen *>(modal)) {
+            optionsShown = true;
+            QTest::mouseClick(options->BtnOK, Qt::LeftButton);
+        }
+    });
+    run.window().FrmMainLaden();
+    QVERIFY(optionsShown);
+    QCOMPARE(run.fakes.messages.texts().first(), run.ctx.Text(6));
+    QCOMPARE(run.ctx.ComPort, QStringLiteral("COM1"));
+}
+
+void TestFrmMain::completeReadFillsTheList()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    QVERIFY(run.read());
+    QCOMPARE(run.window().List1->count(), 250);
+    QCOMPARE(ListLines(*run.window().List1), DisplayData(run.ctx, run.window().transfer().global_values));
+    QCOMPARE(run.window().panel(4)->text(), run.ctx.Text(2));
+    QCOMPARE(run.window().panel(5)->text(), QStringLiteral("250"));
+    QCOMPARE(run.window().panel(6)->text(), QString());
+    QCOMPARE(run.window().ProgressBar1->value(), 0);
+    QCOMPARE(run.fakes.messages.texts(), QStringList{run.ctx.Text(58)});
+    QVERIFY(run.window().mnSave->isEnabled());
+    QVERIFY(run.window().MnFile->menuAction()->isEnabled());
+    QVERIFY(!run.window().transfer().global_Saved);
+}
+
+void TestFrmMain::unitSwitchRebuildsTheList()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    QVERIFY(run.read());
+    const QStringList millimetres = ListLines(*run.window().List1);
+    run.window().MnuOpt->trigger();
+    FrmOptionen *options = run.window().options();
+    QVERIFY(options && options->isVisible());
+    QVERIFY(options->BtnTest->isVisible());
+    auto *inches = options->findChild<QRadioButton *>(QStringLiteral("Option_INCH"));
+    QVERIFY(inches);
+    QTest::mouseClick(inches, Qt::LeftButton);
+    QCOMPARE(run.ctx.Unitsystem, qint16(1));
+    const QStringList shown = ListLines(*run.window().List1);
+    QCOMPARE(shown.size(), 250);
+    QVERIFY(shown != millimetres);
+    QVERIFY(shown.first().endsWith(QStringLiteral(" in")));
+    QCOMPARE(shown, DisplayData(run.ctx, run.window().transfer().global_values));
+}
+
+void TestFrmMain::saveWritesBothFiles()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    QVERIFY(run.read());
+    QTemporaryDir folder;
+    run.fakes.fileDialogs.fileNames.push_back(folder.filePath(QStringLiteral("run7.dat")));
+    run.window().mnSave->trigger();
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("run7.dat"))));
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("run7.csv"))));
+    QVERIFY(run.window().transfer().global_Saved);
+    QCOMPARE(run.fakes.fileDialogs.saveRequests.first().title, QStringLiteral("Save Data"));
+
+    run.window().mnSave->trigger(); // cancelled: the failure is told plainly
+    QCOMPARE(run.fakes.messages.texts().last(), run.ctx.Text(74));
+    QCOMPARE(run.fakes.messages.shown.last().icon, MsgIcon::None);
+}
+
+void TestFrmMain::exitWithUnsavedValuesAnsweredNo()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    QVERIFY(run.read());
+    run.ctx.BaudRate = 4800;
+    run.fakes.messages.answerNext(MsgAnswer::No);
+    run.window().MnExit->trigger();
+    QVERIFY(run.windows.programEnded());
+    QVERIFY(run.fakes.fileDialogs.saveRequests.isEmpty());
+    QCOMPARE(run.fakes.messages.texts().last(), run.ctx.Text(75));
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"), QStringLiteral("Tavo Connect"));
+    QCOMPARE(store.value(QStringLiteral("interface/baudrate")).toString(), QStringLiteral("4800"));
+}
+
+void TestFrmMain::exitWithUnsavedValuesSaveCancelled()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    QVERIFY(run.read());
+    run.fakes.messages.answerNext(MsgAnswer::Yes); // save first, then cancel the dialog
+    run.window().MnExit->trigger();
+    QVERIFY(!run.windows.programEnded());
+    QCOMPARE(run.fakes.messages.texts().last(), run.ctx.Text(74));
+    QCOMPARE(run.fakes.messages.shown.last().icon, MsgIcon::Critical);
+
+    // Closing the window the same way keeps it open with its values.
+    run.fakes.messages.answerNext(MsgAnswer::Yes);
+    QVERIFY(!run.window().close());
+    QVERIFY(run.window().isVisible());
+    QCOMPARE(run.window().List1->count(), 250);
+    QVERIFY(!run.windows.programEnded());
+}
+
+void TestFrmMain::stopDuringARead()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    QTimer watcher;
+    watcher.setInterval(1);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (run.window().ProgressBar1->value() >= 300 && run.window().cmdStopRead->isVisible()) {
+            QTest::mouseClick(run.window().cmdStopRead, Qt::LeftButton);
+            watcher.stop();
+        }
+    });
+    watcher.start();
+    QTest::mouseClick(run.window().BtnRdData, Qt::LeftButton);
+    QVERIFY(run.window().cmdStopRead->isVisible() || run.window().BtnRdData->isEnabled());
+    QVERIFY(QTest::qWaitFor([&] { return run.window().BtnRdData->isEnabled(); }, ReadTimeoutMs));
+    QVERIFY(run.module->commandCounts().readNext < 1023);
+    QVERIFY(!run.window().cmdStopRead->isVisible());
+    QVERIFY(run.fakes.messages.texts().contains(run.ctx.Text(58)));
+    QCOMPARE(run.window().List1->count(), 250);
+}
+
+void TestFrmMain::printsThroughThePrinterDialog()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    QVERIFY(run.read());
+    QTemporaryDir folder;
+    run.fakes.fileDialogs.pdfFile = folder.filePath(QStringLiteral("values.pdf"));
+    run.fakes.fileDialogs.printerAnswers = {false, true};
+    run.window().mnprint->trigger(); // cancelled: nothing printed
+    QVERIFY(!QFile::exists(run.fakes.fileDialogs.pdfFile));
+    QTest::mouseClick(run.window().Toolbar1[4], Qt::LeftButton);
+    QVERIFY(QFile::exists(run.fakes.fileDialogs.pdfFile));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), run.fakes.fileDialogs.pdfFile, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(run.ctx.Text(80)), qPrintable(printed.left(400)));
+    QVERIFY(printed.contains(run.ctx.Text(2)));
+    QVERIFY(printed.contains(QStringLiteral("Seite 1")));
+    QVERIFY(printed.simplified().contains(run.window().List1->item(0)->text().simplified()));
+}
+
+void TestFrmMain::toolButtonsRunTheirMenus()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    run.window().Toolbar1_Click(2); // there is no button 2
+    run.window().Toolbar1_Click(7);
+    QVERIFY(!run.windows.programEnded());
+    QTest::mouseClick(run.window().Toolbar1[1], Qt::LeftButton);
+    QVERIFY(run.window().options() && run.window().options()->isVisible());
+    QTest::mouseClick(run.window().Toolbar1[3], Qt::LeftButton);
+    QVERIFY(run.windows.programEnded());
+}
+
+QTEST_MAIN(TestFrmMain)
+#include "test_frmmain.moc"
