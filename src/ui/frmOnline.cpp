@@ -157,6 +157,7 @@ void frmOnline::frmOnlineLaden()
     setEnabled(false);
     frmWarten->setVisible(true);
     LoadSettings(m_ctx);
+    ReadComPorts(m_ctx);
     setEnabled(true);
     frmWarten->setVisible(false);
     ListSaved = true;
