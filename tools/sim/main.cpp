@@ -1,6 +1,8 @@
 #include "ImageFile.h"
 #include "ModuleCommandLine.h"
 #include "ModuleSimulator.h"
+#include "OnlineCommandLine.h"
+#include "OnlineSimulator.h"
 #include "StopSignals.h"
 
 #include <QCoreApplication>
@@ -54,6 +56,68 @@ void WriteLine(QFile &out, const QString &text)
     out.flush();
 }
 
+// "tavo-sim online ...": serves an online instrument until stopped.
+int RunOnline(QCoreApplication &app, QFile &out, QFile &errors)
+{
+    const sim::OnlineCommandLine commandLine = sim::ParseOnlineCommandLine(QCoreApplication::arguments());
+    switch (commandLine.action) {
+    case sim::OnlineCommandLine::Action::ShowHelp:
+        out.write(commandLine.text.toLocal8Bit());
+        return 0;
+    case sim::OnlineCommandLine::Action::Reject:
+        WriteLine(errors, QStringLiteral("tavo-sim online: ") + commandLine.text);
+        WriteLine(errors, QStringLiteral("Try \"tavo-sim online --help\"."));
+        return 2;
+    case sim::OnlineCommandLine::Action::Run:
+        break;
+    }
+    const sim::OnlineRun &run = commandLine.run;
+
+    QFile logFile(run.logPath);
+    if (!run.logPath.isEmpty() && !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        WriteLine(errors, QStringLiteral("tavo-sim: --log: %1: %2").arg(run.logPath, logFile.errorString()));
+        return 2;
+    }
+    QFile &log = run.logPath.isEmpty() ? errors : logFile;
+
+    QString error;
+    sim::OnlineSimulator online(run.simulator);
+    if (!online.open(&error)) {
+        WriteLine(errors, QStringLiteral("tavo-sim: ") + error);
+        return 1;
+    }
+    WriteLine(out, online.devicePath());
+    WriteLine(log, QStringLiteral("online instrument on %1: %2").arg(online.devicePath(), run.description));
+
+    QObject::connect(&online, &sim::OnlineSimulator::valueSent, &online, [&log](const QByteArray &bytes) {
+        log.write("value \"" + Printable(bytes) + "\"\n");
+        log.flush();
+    });
+    QObject::connect(&online, &sim::OnlineSimulator::commandAnswered, &online,
+                     [&log](const sim::RecognisedCommand &command) {
+                         QByteArray line = Printable(command.text) + " -> ";
+                         line += command.reply.isEmpty() ? QByteArray("(no answer)")
+                                                         : '"' + Printable(command.reply) + '"';
+                         if (command.kind == sim::DeviceCommand::Unknown)
+                             line += " (unknown)";
+                         log.write(line + '\n');
+                         log.flush();
+                     });
+    QObject::connect(&online, &sim::OnlineSimulator::ackReceived, &online, [&log](int total) {
+        WriteLine(log, QStringLiteral("ACK %1").arg(total));
+    });
+    int exitCode = 0;
+    QObject::connect(&online, &sim::OnlineSimulator::lineFailed, &online, [&](const QString &message) {
+        WriteLine(errors, QStringLiteral("tavo-sim: ") + message);
+        exitCode = 1;
+        QCoreApplication::quit();
+    });
+    app.exec();
+    online.close();
+    WriteLine(log, QStringLiteral("stopped"));
+    return exitCode;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -69,10 +133,14 @@ int main(int argc, char *argv[])
     out.open(stdout, QIODevice::WriteOnly);
     errors.open(stderr, QIODevice::WriteOnly);
 
+    if (sim::IsOnlineCommand(QCoreApplication::arguments()))
+        return RunOnline(app, out, errors);
+
     const sim::CommandLine commandLine = sim::ParseCommandLine(QCoreApplication::arguments());
     switch (commandLine.action) {
     case sim::CommandLine::Action::ShowHelp:
         out.write(commandLine.text.toLocal8Bit());
+        out.write(sim::OnlineCommandSummary().toLocal8Bit());
         return 0;
     case sim::CommandLine::Action::Reject:
         WriteLine(errors, QStringLiteral("tavo-sim: ") + commandLine.text);

@@ -1,0 +1,69 @@
+#include "OnlineSimulatorHost.h"
+
+namespace sim {
+
+OnlineSimulatorHost::OnlineSimulatorHost(const OnlineSimulatorOptions &options)
+{
+    auto online = std::make_unique<OnlineSimulator>(options);
+    m_online = online.get();
+    m_thread = std::make_unique<SimulatorThread>(std::move(online));
+}
+
+OnlineSimulatorHost::~OnlineSimulatorHost() = default;
+
+bool OnlineSimulatorHost::start()
+{
+    return m_thread->start();
+}
+
+void OnlineSimulatorHost::stop()
+{
+    m_thread->stop();
+}
+
+QString OnlineSimulatorHost::errorString() const
+{
+    return m_thread->errorString();
+}
+
+QString OnlineSimulatorHost::devicePath() const
+{
+    return m_thread->devicePath();
+}
+
+QByteArray OnlineSimulatorHost::receivedLog() const
+{
+    return m_thread->call([this] { return m_online->engine().receivedLog(); });
+}
+
+QList<RecognisedCommand> OnlineSimulatorHost::commands() const
+{
+    return m_thread->call([this] { return m_online->engine().commands(); });
+}
+
+int OnlineSimulatorHost::ackCount() const
+{
+    return m_thread->call([this] { return m_online->engine().ackCount(); });
+}
+
+QList<qint64> OnlineSimulatorHost::ackTimesUs() const
+{
+    return m_thread->call([this] { return m_online->ackTimesUs(); });
+}
+
+int OnlineSimulatorHost::valuesSent() const
+{
+    return m_thread->call([this] { return m_online->engine().valuesSent(); });
+}
+
+int OnlineSimulatorHost::timedValuesSent() const
+{
+    return m_thread->call([this] { return m_online->engine().timedValuesSent(); });
+}
+
+void OnlineSimulatorHost::clearRecords()
+{
+    m_thread->call([this] { m_online->clearRecords(); });
+}
+
+} // namespace sim

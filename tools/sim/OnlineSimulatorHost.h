@@ -1,0 +1,42 @@
+#pragma once
+
+#include "OnlineSimulator.h"
+#include "SimulatorThread.h"
+
+#include <memory>
+
+namespace sim {
+
+// An online instrument served from its own thread. Every method may be called
+// from any one other thread while values flow:
+//
+//     sim::OnlineSimulatorHost host(options);
+//     host.start();
+//     QSerialPort port(host.devicePath());
+class OnlineSimulatorHost final
+{
+    Q_DISABLE_COPY_MOVE(OnlineSimulatorHost)
+
+public:
+    explicit OnlineSimulatorHost(const OnlineSimulatorOptions &options);
+    ~OnlineSimulatorHost();
+
+    bool start();
+    void stop();
+    QString errorString() const;
+    QString devicePath() const;
+
+    QByteArray receivedLog() const;
+    QList<RecognisedCommand> commands() const;
+    int ackCount() const;
+    QList<qint64> ackTimesUs() const;
+    int valuesSent() const;
+    int timedValuesSent() const;
+    void clearRecords();
+
+private:
+    OnlineSimulator *m_online; // owned by m_thread
+    std::unique_ptr<SimulatorThread> m_thread;
+};
+
+} // namespace sim
