@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class Clock;
+
+// A line of the measurement list: the counter with at least five digits
+// (wider numbers are never cut), a space, the value text, a space, the stamp.
+QString ListLine(qint64 counter, const QString &valueText, const QString &stamp);
+
+// "YYYY-MM-DD HH:MM:SS" (24-hour clock).
+QString TimeStamp(const QDateTime &dateTime);
+
+// The time stamp of the clock's present moment.
+QString TimeStamp(const Clock &clock);

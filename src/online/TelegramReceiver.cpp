@@ -1,0 +1,261 @@
+#include "TelegramReceiver.h"
+
+#include "AppContext.h"
+#include "MeasurementLine.h"
+#include "OnlineWindow.h"
+#include "TextRoutines.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QChar Stx(0x02);
+const QChar Etx(0x03);
+const QChar Lf(0x0A);
+const QChar Cr(0x0D);
+
+// A closing CR before this (1-based) position ends a telegram too short to hold a value.
+constexpr qsizetype MinClosingPosition = 9;
+// Protocol 3 values get at least this many integer places.
+constexpr int Protocol3Width = 5;
+// The most integer places the fixed-width formatter provides.
+constexpr int FormatterMaxWidth = 12;
+
+QString WithoutLfCrPairs(QString text)
+{
+    return text.remove(QStringLiteral("\n\r"));
+}
+
+// The number at the start of text: leading blanks, a sign, digits with "." as
+// decimal point; reading stops at the first character that cannot belong to
+// it. Nothing readable gives 0.
+double LeadingNumber(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    QString number;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        number += text.at(i++);
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isDigit() && c.unicode() < 128) {
+            number += c;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+            number += c;
+        } else {
+            break;
+        }
+    }
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+// Integer places the formatter needs to show value with decimals without
+// cutting digits: the digits of a non-zero integer part plus one for a sign.
+int IntegerPlaces(double value, int decimals)
+{
+    QString rounded = RoundHalfEvenText(value, decimals);
+    int places = 0;
+    if (rounded.startsWith(QLatin1Char('-'))) {
+        rounded.remove(0, 1);
+        places = 1;
+    }
+    const qsizetype point = rounded.indexOf(QLatin1Char('.'));
+    const QString integer = point < 0 ? rounded : rounded.left(point);
+    if (integer != QLatin1String("0"))
+        places += int(integer.size());
+    return places;
+}
+
+} // namespace
+
+TelegramReceiver::TelegramReceiver(AppContext &ctx, OnlineWindow &window)
+    : m_ctx(ctx)
+    , m_window(window)
+{
+}
+
+void TelegramReceiver::parse(const QString &arrived)
+{
+    ReceiveBuffer += arrived;
+    if (!ReceiveBuffer.isEmpty()) {
+        const QString &protocol = m_ctx.OnlineProtocol;
+        if (protocol == QLatin1String("Protokoll_1"))
+            ParseProtocol1();
+        else if (protocol == QLatin1String("Protokoll_2"))
+            ParseProtocol2();
+        else if (protocol == QLatin1String("Protokoll_3"))
+            ParseProtocol3();
+    }
+    if (ReceiveBuffer.size() > MaxBufferLength)
+        ReceiveBuffer.clear();
+}
+
+// CR LF framed text. Every complete telegram of the buffer is taken, so values
+// that arrive together are not discarded by the length rule.
+void TelegramReceiver::ParseProtocol1()
+{
+    for (;;) {
+        const qsizetype p1 = ReceiveBuffer.indexOf(Cr);
+        if (p1 < 0)
+            return;
+        const qsizetype p2 = ReceiveBuffer.indexOf(Cr, p1 + 1);
+        if (p2 < 0)
+            return;
+        if (p2 + 1 < MinClosingPosition) {
+            // Too short for a value, and no later character can change that:
+            // skip it so the telegrams behind it are not blocked.
+            ReceiveBuffer.remove(0, p2);
+            continue;
+        }
+        WorkText = ReceiveBuffer.mid(p1 + 2, std::max<qsizetype>(0, p2 - p1 - 2));
+        const qsizetype q = WorkText.indexOf(QLatin1String("mm"));
+        if (q >= 0)
+            WorkText.insert(q, QLatin1Char(' '));
+        // The closing CR opens the next telegram.
+        ReceiveBuffer.remove(0, p2);
+        DeliverListValue(WorkText);
+    }
+}
+
+void TelegramReceiver::ParseProtocol2()
+{
+    if (ReceiveBuffer.contains(QLatin1String("dmm"))) {
+        if (DmmFieldIncomplete())
+            return;
+        ParseDmm();
+    }
+    if (ReceiveBuffer.contains(QLatin1String("LASEMP")))
+        ParseLasemp();
+    if (ReceiveBuffer.contains(QLatin1String("K0B0"))) {
+        ReceiveBuffer.clear();
+        m_window.setFirmwareCaption(m_ctx.Text(630));
+    }
+    // The device's echoes of the control commands are discarded.
+    for (const char *echo : {"FR", "C", "GR", "K"}) {
+        if (ReceiveBuffer.contains(QLatin1String(echo)))
+            ReceiveBuffer.clear();
+    }
+}
+
+// A "dmm" field needs its eight characters; one split over two steps waits
+// for the rest instead of being discarded.
+bool TelegramReceiver::DmmFieldIncomplete() const
+{
+    const QString text = WithoutLfCrPairs(ReceiveBuffer);
+    const qsizetype last = text.lastIndexOf(QLatin1String("dmm"));
+    return last >= 0 && text.size() - last < 8;
+}
+
+void TelegramReceiver::ParseDmm()
+{
+    WorkText = WithoutLfCrPairs(QLatin1Char('|') + ReceiveBuffer + QLatin1Char('|'));
+    if (WorkText.size() >= 9) {
+        const QString zeroCaption = m_ctx.Text(637);
+        if (!WorkText.contains(QLatin1Char('Z'))) {
+            if (m_window.zeroCaption() != zeroCaption)
+                m_window.setZeroCaption(zeroCaption);
+            ZeroReferenceText = LastValueText;
+        } else {
+            m_window.setZeroCaption(zeroCaption + QStringLiteral(" (") + ZeroReferenceText + QLatin1Char(')'));
+        }
+        const QString field = WorkText.mid(WorkText.size() - 9, 8);
+        const QString valueText = field.mid(3, 4) + QLatin1Char('.') + field.at(7) + QStringLiteral(" mm ");
+        if (valueText.startsWith(QLatin1Char('+')) || valueText.startsWith(QLatin1Char('-'))) {
+            m_window.showValue(valueText);
+            if (m_window.sendMode()) {
+                m_window.sendValueAsKeys(valueText);
+            } else {
+                LastValueStamp = TimeStamp(m_ctx.clock());
+                LastValueSeconds = float(m_ctx.clock().secondsSinceMidnight());
+                LastValueText = valueText;
+            }
+        }
+    }
+    ReceiveBuffer.clear();
+}
+
+void TelegramReceiver::ParseLasemp()
+{
+    WorkText = WithoutLfCrPairs(ReceiveBuffer);
+    if (WorkText.size() >= 23) {
+        const qsizetype v = WorkText.indexOf(QLatin1String(" V"));
+        if (v >= 0)
+            m_window.setFirmwareCaption(m_ctx.Text(630) + QLatin1Char(' ') + WorkText.mid(v + 1));
+        m_window.setOffCaption(m_ctx.Text(632));
+    }
+    ReceiveBuffer.clear();
+    m_window.processEvents();
+    m_window.controlClick(5);
+}
+
+// STX ... CR framed values, each acknowledged. Every complete telegram of the
+// buffer is taken; an STX inside a frame starts it anew (the text before it
+// was a broken telegram), and what follows the last frame is kept from its
+// STX on, so a telegram that arrived with the previous one is not lost.
+void TelegramReceiver::ParseProtocol3()
+{
+    for (;;) {
+        const qsizetype first = ReceiveBuffer.indexOf(Stx);
+        if (first < 0)
+            return;
+        const qsizetype c = ReceiveBuffer.indexOf(Cr, first + 1);
+        if (c < 0)
+            return;
+        const qsizetype s = ReceiveBuffer.lastIndexOf(Stx, c);
+        const bool tooShort = c + 1 < MinClosingPosition;
+        const QString content = ReceiveBuffer.mid(s + 1, c - s - 1);
+        ReceiveBuffer.remove(0, c + 1);
+        const qsizetype next = ReceiveBuffer.indexOf(Stx);
+        if (next < 0)
+            ReceiveBuffer.clear();
+        else
+            ReceiveBuffer.remove(0, next);
+        if (tooShort)
+            continue; // a complete frame too short for a value
+
+        const QString valueText = Protocol3Value(content);
+        if (!m_ctx.NoAck)
+            m_window.writeToPort(Stx + QStringLiteral("ACK") + Etx);
+        m_window.processEvents();
+        DeliverListValue(valueText);
+    }
+}
+
+QString TelegramReceiver::Protocol3Value(const QString &content) const
+{
+    const qsizetype q = content.indexOf(QLatin1String("mm"));
+    if (q < 0)
+        return content;
+    const QString numberText = q > 2 ? content.mid(2, q - 2) : QString();
+    const int decimals = numberText.contains(QLatin1Char('.')) ? 1 : 0;
+    const float value = float(LeadingNumber(numberText));
+    if (!std::isfinite(value))
+        return content; // beyond any number the instrument can measure
+    // Widen rather than cut the leading digits of a large value.
+    const int places = IntegerPlaces(value, decimals);
+    if (places > FormatterMaxWidth)
+        return content;
+    const int width = std::max(Protocol3Width, places);
+    return content.left(2) + QLatin1Char(' ')
+        + FormatFixed(value, width, decimals, m_ctx.DecimalChar, m_ctx.ThousandsSeparator)
+        + QStringLiteral(" mm");
+}
+
+void TelegramReceiver::DeliverListValue(const QString &valueText)
+{
+    m_window.showValue(valueText);
+    if (m_window.sendMode()) {
+        m_window.sendValueAsKeys(valueText);
+        return;
+    }
+    ++MeasurementCounter;
+    m_window.setCounterPanel(QString::number(MeasurementCounter));
+    m_window.appendListLine(ListLine(MeasurementCounter, valueText, TimeStamp(m_ctx.clock())));
+    ListSaved = false;
+}

@@ -1,0 +1,449 @@
+#include "AppContext.h"
+#include "FakeSeams.h"
+#include "OnlineWindow.h"
+#include "TelegramReceiver.h"
+#include "TextRoutines.h"
+
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+const QString P1 = QStringLiteral("Protokoll_1");
+const QString P2 = QStringLiteral("Protokoll_2");
+const QString P3 = QStringLiteral("Protokoll_3");
+const QString Stamp = QStringLiteral("2026-03-08 16:06:09");
+const QString Ack = QStringLiteral("\x02" "ACK" "\x03");
+
+// Records what the receiver does to the window, in order.
+class RecordingOnlineWindow final : public OnlineWindow
+{
+public:
+    void showValue(const QString &valueText) override
+    {
+        shown << valueText;
+        events << QStringLiteral("show:") + valueText;
+    }
+    bool sendMode() const override { return send; }
+    void sendValueAsKeys(const QString &valueText) override
+    {
+        keys << valueText;
+        events << QStringLiteral("keys:") + valueText;
+    }
+    void appendListLine(const QString &line) override
+    {
+        list << line;
+        events << QStringLiteral("list:") + line;
+    }
+    void setCounterPanel(const QString &text) override
+    {
+        panel = text;
+        events << QStringLiteral("panel:") + text;
+    }
+    QString zeroCaption() const override { return zero; }
+    void setZeroCaption(const QString &caption) override
+    {
+        zero = caption;
+        events << QStringLiteral("zero:") + caption;
+    }
+    void setOffCaption(const QString &caption) override
+    {
+        off = caption;
+        events << QStringLiteral("off:") + caption;
+    }
+    void setFirmwareCaption(const QString &caption) override
+    {
+        firmware = caption;
+        events << QStringLiteral("firmware:") + caption;
+    }
+    void controlClick(int index) override { events << QStringLiteral("click:%1").arg(index); }
+    void processEvents() override { events << QStringLiteral("events"); }
+    void writeToPort(const QString &text) override
+    {
+        written << text;
+        events << QStringLiteral("write:") + text;
+    }
+
+    bool send = false;
+    QStringList shown, keys, list, written, events;
+    QString panel, zero, off, firmware;
+};
+
+struct Fixture
+{
+    explicit Fixture(const QString &protocol)
+    {
+        ctx.OnlineProtocol = protocol;
+        ctx.LangText[630] = QStringLiteral("Firmware");
+        ctx.LangText[632] = QStringLiteral("AUS");
+        ctx.LangText[637] = QStringLiteral("NULL");
+    }
+    void feed(const QStringList &chunks)
+    {
+        for (const QString &chunk : chunks)
+            receiver.parse(chunk);
+    }
+
+    FakeSeams fakes;
+    AppContext ctx{fakes.seams()};
+    RecordingOnlineWindow window;
+    TelegramReceiver receiver{ctx, window};
+};
+
+QString Line(int counter, const QString &value)
+{
+    return QStringLiteral("%1 %2 %3").arg(counter, 5, 10, QLatin1Char('0')).arg(value, Stamp);
+}
+
+QStringList Lines(const QStringList &values)
+{
+    QStringList lines;
+    for (int i = 0; i < values.size(); ++i)
+        lines << Line(i + 1, values.at(i));
+    return lines;
+}
+
+} // namespace
+
+class TestTelegramReceiver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void listValues_data();
+    void listValues();
+    void protocol3MatchesFormatter();
+    void acknowledgeBeforeShowing_data();
+    void acknowledgeBeforeShowing();
+    void sendModeLeavesListAlone_data();
+    void sendModeLeavesListAlone();
+    void counterWidensAndContinues();
+    void bufferLengthRule_data();
+    void bufferLengthRule();
+    void protocol2Values_data();
+    void protocol2Values();
+    void protocol2ZeroReference();
+    void protocol2SendMode();
+    void protocol2Status_data();
+    void protocol2Status();
+};
+
+void TestTelegramReceiver::initTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestTelegramReceiver::listValues_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QStringList>("chunks"); // one entry per polling step
+    QTest::addColumn<QStringList>("values"); // value texts shown and listed
+    QTest::addColumn<int>("acks");
+    QTest::addColumn<QString>("rest");       // what waits for the next step
+
+    const QString longDigits(40, QLatin1Char('1'));
+    const QString noise55(55, QLatin1Char('n'));
+
+    // Protocol 1: CR LF framed text, "mm" gets a space before it.
+    QTest::newRow("p1 whole") << P1 << QStringList{"\r\n+12.34mm\r\n"} << QStringList{"+12.34 mm"} << 0 << "\r\n";
+    QTest::newRow("p1 split") << P1 << QStringList{"\r\n+12.3", "4mm\r", "\n"} << QStringList{"+12.34 mm"} << 0 << "\r\n";
+    QTest::newRow("p1 split before closing CR") << P1 << QStringList{"\r\n+12.34mm", "\r\n"} << QStringList{"+12.34 mm"} << 0 << "\r\n";
+    QTest::newRow("p1 concatenated")
+        << P1 << QStringList{"\r\n+12.34mm\r\n+5.000mm\r\n-0.250mm\r\n"}
+        << QStringList{"+12.34 mm", "+5.000 mm", "-0.250 mm"} << 0 << "\r\n";
+    QTest::newRow("p1 without mm") << P1 << QStringList{"\r\n123.45 in\r\n"} << QStringList{"123.45 in"} << 0 << "\r\n";
+    QTest::newRow("p1 starts mid-stream")
+        << P1 << QStringList{"34mm\r\n+12.34mm\r\n"} << QStringList{"+12.34 mm"} << 0 << "\r\n";
+    QTest::newRow("p1 noise before")
+        << P1 << QStringList{"noise\r\n+12.34mm\r\n"} << QStringList{"+12.34 mm"} << 0 << "\r\n";
+    QTest::newRow("p1 second CR at 8 not parsed") << P1 << QStringList{"\r\n+12mm\r\n"} << QStringList{} << 0 << "\r\n";
+    QTest::newRow("p1 second CR at 9 parsed") << P1 << QStringList{"\r\n+1.2mm\r\n"} << QStringList{"+1.2 mm"} << 0 << "\r\n";
+    QTest::newRow("p1 short telegram does not block the next")
+        << P1 << QStringList{"\r\n+1mm\r\n+12.34mm\r\n"} << QStringList{"+12.34 mm"} << 0 << "\r\n";
+    QTest::newRow("p1 adjacent CRs give an empty value")
+        << P1 << QStringList{"0123456789\r\r\n"} << QStringList{""} << 0 << "\r\n";
+    QTest::newRow("p1 garbage stays") << P1 << QStringList{"garbage"} << QStringList{} << 0 << "garbage";
+    QTest::newRow("p1 missing closing CR waits")
+        << P1 << QStringList{"\r\n+12.34mm"} << QStringList{} << 0 << "\r\n+12.34mm";
+    QTest::newRow("p1 overlong in one step")
+        << P1 << QStringList{"\r\n" + longDigits + "mm\r\n+1.000mm\r\n"}
+        << QStringList{longDigits + " mm", "+1.000 mm"} << 0 << "\r\n";
+    QTest::newRow("p1 overlong over steps dropped, next parsed")
+        << P1 << QStringList{"\r\n" + noise55, "mm\r\n+1.000mm\r\n"} << QStringList{"+1.000 mm"} << 0 << "\r\n";
+
+    // Protocol 3: STX prefix number "mm" CR, acknowledged.
+    QTest::newRow("p3 whole") << P3 << QStringList{"\x02" "A+12.5mm\r"} << QStringList{"A+    12,5 mm"} << 1 << "";
+    QTest::newRow("p3 split") << P3 << QStringList{"\x02" "A+1", "2.5m", "m\r"} << QStringList{"A+    12,5 mm"} << 1 << "";
+    QTest::newRow("p3 concatenated")
+        << P3 << QStringList{"\x02" "A+12.5mm\r\x02" "A-3.25mm\r\x02" "B+0.75mm\r"}
+        << QStringList{"A+    12,5 mm", "A-     3,2 mm", "B+      ,8 mm"} << 3 << "";
+    QTest::newRow("p3 concatenated with a partial one")
+        << P3 << QStringList{"\x02" "A+12.5mm\r\x02" "A+0", "07mm\r"}
+        << QStringList{"A+    12,5 mm", "A+     7 mm"} << 2 << "";
+    QTest::newRow("p3 integer without point") << P3 << QStringList{"\x02" "A+0013mm\r"} << QStringList{"A+    13 mm"} << 1 << "";
+    QTest::newRow("p3 negative number text")
+        << P3 << QStringList{"\x02" "A -1.25mm\r"} << QStringList{"A     -1,2 mm"} << 1 << "";
+    QTest::newRow("p3 without mm unchanged") << P3 << QStringList{"\x02" "A+12.5in\r"} << QStringList{"A+12.5in"} << 1 << "";
+    QTest::newRow("p3 mm first reads 0") << P3 << QStringList{"\x02" "mm+0012\r"} << QStringList{"mm       mm"} << 1 << "";
+    QTest::newRow("p3 wide value widens, never cut")
+        << P3 << QStringList{"\x02" "A+123456.5mm\r"} << QStringList{"A+ 123456,5 mm"} << 1 << "";
+    QTest::newRow("p3 beyond the formatter shown as received")
+        << P3 << QStringList{"\x02" "A+" + longDigits + "mm\r"} << QStringList{"A+" + longDigits + "mm"} << 1 << "";
+    QTest::newRow("p3 noise before") << P3 << QStringList{"noise\x02" "A+12.5mm\r"} << QStringList{"A+    12,5 mm"} << 1 << "";
+    QTest::newRow("p3 noise after dropped") << P3 << QStringList{"\x02" "A+12.5mm\rtrash"} << QStringList{"A+    12,5 mm"} << 1 << "";
+    QTest::newRow("p3 garbage stays") << P3 << QStringList{"garbage"} << QStringList{} << 0 << "garbage";
+    QTest::newRow("p3 lone STX then a telegram")
+        << P3 << QStringList{"\x02" "A+1", "\x02" "A+12.5mm\r"} << QStringList{"A+    12,5 mm"} << 1 << "";
+    QTest::newRow("p3 missing CR, next telegram kept")
+        << P3 << QStringList{"\x02" "A+11.5mm", "\x02" "A+13.5mm\r"} << QStringList{"A+    13,5 mm"} << 1 << "";
+    QTest::newRow("p3 short frame skipped, next parsed")
+        << P3 << QStringList{"\x02" "A+1mm\r\x02" "A+12.5mm\r"} << QStringList{"A+    12,5 mm"} << 1 << "";
+    QTest::newRow("p3 missing CR waits") << P3 << QStringList{"\x02" "A+12.5mm"} << QStringList{} << 0 << "\x02" "A+12.5mm";
+    QTest::newRow("p3 overlong over steps dropped, next parsed")
+        << P3 << QStringList{"\x02" + noise55, "mm\r\x02" "A+12.5mm\r"} << QStringList{"A+    12,5 mm"} << 1 << "";
+
+    // Anything but the three names parses nothing.
+    QTest::newRow("no protocol") << QString() << QStringList{"\r\n+12.34mm\r\n"} << QStringList{} << 0 << "\r\n+12.34mm\r\n";
+    QTest::newRow("protocol name is case-sensitive")
+        << "protokoll_1" << QStringList{"\r\n+12.34mm\r\n"} << QStringList{} << 0 << "\r\n+12.34mm\r\n";
+}
+
+void TestTelegramReceiver::listValues()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QStringList, chunks);
+    QFETCH(QStringList, values);
+    QFETCH(int, acks);
+    QFETCH(QString, rest);
+
+    Fixture f(protocol);
+    f.feed(chunks);
+
+    QCOMPARE(f.window.shown, values);
+    QCOMPARE(f.window.list, Lines(values));
+    QCOMPARE(f.receiver.MeasurementCounter, qint64(values.size()));
+    QCOMPARE(f.window.panel, values.isEmpty() ? QString() : QString::number(values.size()));
+    QCOMPARE(f.receiver.ListSaved, values.isEmpty());
+    QCOMPARE(f.window.written, QStringList(acks, Ack));
+    QCOMPARE(f.receiver.ReceiveBuffer, rest);
+    QVERIFY(f.window.keys.isEmpty());
+}
+
+void TestTelegramReceiver::protocol3MatchesFormatter()
+{
+    Fixture f(P3);
+    f.ctx.DecimalChar = QStringLiteral(".");
+    f.feed({QStringLiteral("\x02" "A+12.5mm\r")});
+    QCOMPARE(f.window.shown, QStringList{"A+ " + FormatFixed(12.5, 5, 1, ".", "") + " mm"});
+    QCOMPARE(f.window.shown.first(), QStringLiteral("A+    12.5 mm"));
+}
+
+void TestTelegramReceiver::acknowledgeBeforeShowing_data()
+{
+    QTest::addColumn<bool>("noAck");
+    QTest::addColumn<QStringList>("events");
+
+    const QString value = QStringLiteral("A+    12,5 mm");
+    const QStringList delivery{"events", "show:" + value, "panel:1", "list:" + Line(1, value)};
+    QTest::newRow("acknowledged") << false << QStringList{"write:" + Ack} + delivery;
+    QTest::newRow("NOACK writes nothing") << true << delivery;
+}
+
+void TestTelegramReceiver::acknowledgeBeforeShowing()
+{
+    QFETCH(bool, noAck);
+    QFETCH(QStringList, events);
+
+    Fixture f(P3);
+    f.ctx.NoAck = noAck;
+    f.feed({QStringLiteral("\x02" "A+12.5mm\r")});
+    QCOMPARE(f.window.events, events);
+    QCOMPARE(QStringList(f.window.written).join(QString()).toLatin1(),
+             noAck ? QByteArray() : QByteArray("\x02\x41\x43\x4B\x03"));
+}
+
+void TestTelegramReceiver::sendModeLeavesListAlone_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("telegrams");
+    QTest::addColumn<QStringList>("values");
+
+    QTest::newRow("p1") << P1 << "\r\n+12.34mm\r\n+5.000mm\r\n" << QStringList{"+12.34 mm", "+5.000 mm"};
+    QTest::newRow("p3") << P3 << "\x02" "A+12.5mm\r" << QStringList{"A+    12,5 mm"};
+}
+
+void TestTelegramReceiver::sendModeLeavesListAlone()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, telegrams);
+    QFETCH(QStringList, values);
+
+    Fixture f(protocol);
+    f.window.send = true;
+    f.receiver.MeasurementCounter = 7;
+    f.feed({telegrams});
+    QCOMPARE(f.window.shown, values);
+    QCOMPARE(f.window.keys, values);
+    QVERIFY(f.window.list.isEmpty());
+    QVERIFY(f.window.panel.isEmpty());
+    QCOMPARE(f.receiver.MeasurementCounter, qint64(7));
+    QVERIFY(f.receiver.ListSaved);
+}
+
+void TestTelegramReceiver::counterWidensAndContinues()
+{
+    Fixture f(P1);
+    f.receiver.MeasurementCounter = 99998;
+    f.feed({QStringLiteral("\r\n+12.34mm\r\n+5.000mm\r\n")});
+    QCOMPARE(f.window.list,
+             (QStringList{"99999 +12.34 mm " + Stamp, "100000 +5.000 mm " + Stamp}));
+    QCOMPARE(f.window.panel, QStringLiteral("100000"));
+
+    // A later value carries its own time stamp.
+    f.fakes.clock.advanceSeconds(61);
+    f.feed({QStringLiteral("+7.000mm\r\n")});
+    QCOMPARE(f.window.list.last(), QStringLiteral("100001 +7.000 mm 2026-03-08 16:07:10"));
+}
+
+void TestTelegramReceiver::bufferLengthRule_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("kept");
+
+    for (const QString &protocol : {P1, P2, P3, QString()}) {
+        const QByteArray name = (protocol.isEmpty() ? QStringLiteral("none") : protocol).toLatin1();
+        QTest::newRow(name + " 50 survive") << protocol << 50 << true;
+        QTest::newRow(name + " 51 dropped") << protocol << 51 << false;
+    }
+}
+
+void TestTelegramReceiver::bufferLengthRule()
+{
+    QFETCH(QString, protocol);
+    QFETCH(int, length);
+    QFETCH(bool, kept);
+
+    Fixture f(protocol);
+    // Arrives over two steps; no keyword, no CR, no STX.
+    f.feed({QString(20, QLatin1Char('x')), QString(length - 20, QLatin1Char('x'))});
+    QCOMPARE(f.receiver.ReceiveBuffer, kept ? QString(length, QLatin1Char('x')) : QString());
+    QVERIFY(f.window.events.isEmpty());
+}
+
+void TestTelegramReceiver::protocol2Values_data()
+{
+    QTest::addColumn<QStringList>("chunks");
+    QTest::addColumn<QString>("value"); // empty: no value taken
+    QTest::addColumn<QString>("rest");
+
+    QTest::newRow("whole") << QStringList{"dmm+0123\n\r"} << "+012.3 mm " << "";
+    QTest::newRow("without line end") << QStringList{"dmm+0123"} << "+012.3 mm " << "";
+    QTest::newRow("negative") << QStringList{"dmm-0456\n\r"} << "-045.6 mm " << "";
+    QTest::newRow("split waits for the field") << QStringList{"dmm+01", "23\n\r"} << "+012.3 mm " << "";
+    QTest::newRow("split keeps the waiting part") << QStringList{"dmm+01"} << "" << "dmm+01";
+    QTest::newRow("concatenated takes the latest")
+        << QStringList{"dmm+0123\n\rdmm+0124\n\r"} << "+012.4 mm " << "";
+    QTest::newRow("no sign dropped") << QStringList{"dmm 0123\n\r"} << "" << "";
+    QTest::newRow("garbage tail dropped") << QStringList{"dmm+0123xyz"} << "" << "";
+    QTest::newRow("garbage stays") << QStringList{"xyz"} << "" << "xyz";
+    QTest::newRow("overlong over steps dropped, next parsed")
+        << QStringList{QString(55, QLatin1Char('x')), "dmm+0123"} << "+012.3 mm " << "";
+}
+
+void TestTelegramReceiver::protocol2Values()
+{
+    QFETCH(QStringList, chunks);
+    QFETCH(QString, value);
+    QFETCH(QString, rest);
+
+    Fixture f(P2);
+    f.fakes.clock.set(QDateTime(QDate(2026, 3, 8), QTime(16, 6, 9, 500)));
+    f.feed(chunks);
+
+    QCOMPARE(f.window.shown, value.isEmpty() ? QStringList() : QStringList{value});
+    QCOMPARE(f.receiver.LastValueText, value);
+    QCOMPARE(f.receiver.LastValueStamp, value.isEmpty() ? QString() : Stamp);
+    QCOMPARE(f.receiver.LastValueSeconds, value.isEmpty() ? 0.0f : 57969.5f);
+    QCOMPARE(f.receiver.ReceiveBuffer, rest);
+    // Protocol 2 values never go to the list.
+    QVERIFY(f.window.list.isEmpty());
+    QCOMPARE(f.receiver.MeasurementCounter, qint64(0));
+    QVERIFY(f.receiver.ListSaved);
+    QVERIFY(f.window.written.isEmpty());
+}
+
+void TestTelegramReceiver::protocol2ZeroReference()
+{
+    Fixture f(P2);
+    f.feed({QStringLiteral("dmm+0123\n\r")});
+    QCOMPARE(f.window.zero, QStringLiteral("NULL"));
+    f.feed({QStringLiteral("dmm+0456\n\r")});
+    QCOMPARE(f.receiver.ZeroReferenceText, QStringLiteral("+012.3 mm "));
+
+    // While the device reports an offset the reference is frozen.
+    f.feed({QStringLiteral("Zdmm+0789\n\r")});
+    QCOMPARE(f.window.zero, QStringLiteral("NULL (+012.3 mm )"));
+    f.feed({QStringLiteral("Zdmm+0001\n\r")});
+    QCOMPARE(f.window.zero, QStringLiteral("NULL (+012.3 mm )"));
+    QCOMPARE(f.receiver.LastValueText, QStringLiteral("+000.1 mm "));
+
+    // The normal caption is set only when it differs.
+    f.window.events.clear();
+    f.feed({QStringLiteral("dmm+0002\n\r")});
+    QCOMPARE(f.window.zero, QStringLiteral("NULL"));
+    f.feed({QStringLiteral("dmm+0003\n\r")});
+    QCOMPARE(f.window.events.filter(QStringLiteral("zero:")), QStringList{"zero:NULL"});
+    QCOMPARE(f.receiver.ZeroReferenceText, QStringLiteral("+000.2 mm "));
+}
+
+void TestTelegramReceiver::protocol2SendMode()
+{
+    Fixture f(P2);
+    f.window.send = true;
+    f.feed({QStringLiteral("dmm+0123\n\r")});
+    QCOMPARE(f.window.shown, QStringList{"+012.3 mm "});
+    QCOMPARE(f.window.keys, QStringList{"+012.3 mm "});
+    QVERIFY(f.receiver.LastValueText.isEmpty());
+    QVERIFY(f.receiver.LastValueStamp.isEmpty());
+}
+
+void TestTelegramReceiver::protocol2Status_data()
+{
+    QTest::addColumn<QStringList>("chunks");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("rest");
+
+    QTest::newRow("LASEMP with version")
+        << QStringList{"LASEMP 0000000000 V2.05\n\r"}
+        << QStringList{"firmware:Firmware V2.05", "off:AUS", "events", "click:5"} << "";
+    QTest::newRow("LASEMP split")
+        << QStringList{"LASEMP 0000000000 V2.05"}
+        << QStringList{"firmware:Firmware V2.05", "off:AUS", "events", "click:5"} << "";
+    QTest::newRow("LASEMP long without version")
+        << QStringList{"LASEMP 00000000000000000"} << QStringList{"off:AUS", "events", "click:5"} << "";
+    QTest::newRow("LASEMP short changes no caption")
+        << QStringList{"LASEMP V1.0\n\r"} << QStringList{"events", "click:5"} << "";
+    QTest::newRow("K0B0") << QStringList{"K0B0\n\r"} << QStringList{"firmware:Firmware"} << "";
+    QTest::newRow("FR echo") << QStringList{"FR\n\r"} << QStringList{} << "";
+    QTest::newRow("C echo") << QStringList{"C\n\r"} << QStringList{} << "";
+    QTest::newRow("GR echo") << QStringList{"GR\n\r"} << QStringList{} << "";
+    QTest::newRow("K") << QStringList{"xK"} << QStringList{} << "";
+    QTest::newRow("unknown stays") << QStringList{"xyz", "123"} << QStringList{} << "xyz123";
+}
+
+void TestTelegramReceiver::protocol2Status()
+{
+    QFETCH(QStringList, chunks);
+    QFETCH(QStringList, events);
+    QFETCH(QString, rest);
+
+    Fixture f(P2);
+    f.feed(chunks);
+    QCOMPARE(f.window.events, events);
+    QCOMPARE(f.receiver.ReceiveBuffer, rest);
+}
+
+QTEST_GUILESS_MAIN(TestTelegramReceiver)
+#include "test_telegramreceiver.moc"
