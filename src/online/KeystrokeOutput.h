@@ -1,0 +1,45 @@
+#pragma once
+
+#include "SendKeys.h"
+
+#include <QList>
+#include <QString>
+
+struct AppContext;
+
+// Types key strokes into the application that has the keyboard focus.
+class KeystrokeBackend
+{
+public:
+    virtual ~KeystrokeBackend() = default;
+    // True when strokes can be typed; otherwise why (if given) says what is missing.
+    virtual bool available(QString *why) = 0;
+    // Types the strokes in order, not waiting for the target to process them.
+    virtual void type(const QList<KeyStroke> &strokes) = 0;
+};
+
+// The strokes SendValueAsKeys types for a value text: without "A"/"R" (any
+// case) unless SendKeyAR, without "mm"/"inch" (any case) unless SendKeyUnit,
+// spaces trimmed at both ends, every remaining character literally (a "+"
+// is the character "+", never Shift), then Enter if SendKeyEnter, then Tab
+// if SendKeyTab.
+QList<KeyStroke> ValueKeystrokes(const AppContext &ctx, const QString &valueText);
+
+// The value-typing side of the keystroke mode. The window decides whether
+// the mode is on and sets its ListSaved when a value was typed.
+class KeystrokeOutput
+{
+public:
+    // backend may be null: then nothing can be typed.
+    KeystrokeOutput(const AppContext &ctx, KeystrokeBackend *backend);
+
+    // Types ValueKeystrokes(value). True when the strokes went to the backend;
+    // false when no backend is usable - that is reported once by a message
+    // box, later values are dropped silently.
+    bool SendValueAsKeys(const QString &value);
+
+private:
+    const AppContext &m_ctx;
+    KeystrokeBackend *m_backend;
+    bool m_unavailableReported = false;
+};

@@ -1,0 +1,93 @@
+#include "ListCsv.h"
+
+#include "AppContext.h"
+#include "MeasurementList.h"
+#include "Trace.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+constexpr qsizetype ChunkChars = 256 * 1024;
+
+// Appends the record text of a line (blank runs as one ";", then CR LF).
+void AppendRecordText(QString &out, const QString &line)
+{
+    bool inRun = false;
+    for (const QChar c : line) {
+        if (c == QLatin1Char(' ')) {
+            if (!inRun)
+                out += QLatin1Char(';');
+            inRun = true;
+        } else {
+            out += c;
+            inRun = false;
+        }
+    }
+    out += QLatin1String("\r\n");
+}
+
+bool WriteAll(QSaveFile &file, const QByteArray &bytes)
+{
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+QByteArray CsvRecord(const QString &line)
+{
+    QString text;
+    text.reserve(line.size() + 2);
+    AppendRecordText(text, line);
+    return text.toLocal8Bit();
+}
+
+bool WriteMeasurementCsv(const QString &path, const QStringList &lines)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Records are converted in chunks that end on a record boundary, so no
+    // character is ever split between two conversions.
+    QString chunk;
+    chunk.reserve(ChunkChars + 512);
+    for (const QString &line : lines) {
+        AppendRecordText(chunk, line);
+        if (chunk.size() >= ChunkChars) {
+            if (!WriteAll(file, chunk.toLocal8Bit())) {
+                file.cancelWriting();
+                return false;
+            }
+            chunk.clear();
+        }
+    }
+    if (!chunk.isEmpty() && !WriteAll(file, chunk.toLocal8Bit())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &ListSaved)
+{
+    SaveDialogRequest request;
+    request.initialDirectory = ctx.ProgramDirectory;
+    request.defaultSuffix = QStringLiteral("csv");
+    request.filter = QStringLiteral("Data (*.csv)");
+    const std::optional<QString> name = ctx.fileDialogs().saveFileName(request);
+    if (!name)
+        return false;
+    if (name->isEmpty()) {
+        ctx.messages().show(ctx.Text(7), MsgButtons::Ok);
+        return false;
+    }
+    if (QFileInfo::exists(*name) && ctx.messages().show(ctx.Text(667), MsgButtons::YesNo) != MsgAnswer::Yes)
+        return false;
+    if (!WriteMeasurementCsv(*name, list.lines())) {
+        Trace(ctx, QStringLiteral("frmOnline.SaveData: Datei konnte nicht geschrieben werden: ") + *name);
+        return false;
+    }
+    ListSaved = true;
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+struct AppContext;
+class MeasurementList;
+
+// One CSV record of a list line: every run of blanks, of any length, becomes
+// one ";"; the record ends with CR LF and is in the system 8-bit encoding.
+QByteArray CsvRecord(const QString &line);
+
+// Writes all lines as records into path. The old file is replaced only once
+// the new one is complete; on any failure it stays as it was. True on success.
+bool WriteMeasurementCsv(const QString &path, const QStringList &lines);
+
+// SaveData of the online window: asks for a file name, asks before replacing
+// a file, writes every line. The list is never changed; ListSaved becomes true
+// only when the file is complete. False when no file was written (cancelled,
+// no name, overwrite refused, write failed). The waiting frame around the
+// write is the window's: no events run inside, so the file holds exactly the
+// lines present when the save started.
+bool SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &ListSaved);
