@@ -141,15 +141,7 @@ void FrmMain::buildControls()
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
 
-    frmWarten = new QFrame(central);
-    frmWarten->setObjectName(QStringLiteral("frmWarten"));
-    frmWarten->setFrameShape(QFrame::StyledPanel);
-    lblWarten = new QLabel(frmWarten);
-    lblWarten->setObjectName(QStringLiteral("lblWarten"));
-    lblWarten->setText(QStringLiteral("Warten ... XXX"));
-    auto *waitLayout = new QHBoxLayout(frmWarten);
-    waitLayout->addWidget(lblWarten);
-    frmWarten->hide();
+    frmWarten = WaitFrame(central, lblWarten);
 
     auto *headings = new QHBoxLayout;
     headings->setSpacing(0);

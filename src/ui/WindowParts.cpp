@@ -3,6 +3,7 @@
 #include "AppContext.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -49,6 +50,20 @@ QToolButton *ToolButton(QWidget *parent, const char *name, const char *themeIcon
     button->setIconSize(QSize(24, 24));
     button->setAutoRaise(true);
     return button;
+}
+
+QFrame *WaitFrame(QWidget *parent, QLabel *&label)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("frmWarten"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    label = new QLabel(frame);
+    label->setObjectName(QStringLiteral("lblWarten"));
+    label->setText(QStringLiteral("Warten ... XXX"));
+    auto *layout = new QHBoxLayout(frame);
+    layout->addWidget(label);
+    frame->hide();
+    return frame;
 }
 
 StatusPanels::StatusPanels(QStatusBar *bar, int count, const AppContext &ctx)

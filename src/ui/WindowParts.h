@@ -7,6 +7,7 @@
 #include <vector>
 
 class QAction;
+class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -23,6 +24,9 @@ QAction *AddSeparator(QMenu *menu, const char *name);
 // A picture button of a tool bar row; the icon comes from the desktop theme,
 // else from the style.
 QToolButton *ToolButton(QWidget *parent, const char *name, const char *themeIcon, QStyle::StandardPixmap fallback);
+
+// The hidden please-wait frame `frmWarten` with its label `lblWarten`.
+QFrame *WaitFrame(QWidget *parent, QLabel *&label);
 
 // Status bar panels numbered from 1; panels 1 and 2 show the time and the
 // date and keep them current.

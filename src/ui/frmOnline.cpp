@@ -96,15 +96,7 @@ void frmOnline::buildControls()
     lstMesswerte = new QListWidget(central);
     lstMesswerte->setObjectName(QStringLiteral("lstMesswerte"));
 
-    frmWarten = new QFrame(central);
-    frmWarten->setObjectName(QStringLiteral("frmWarten"));
-    frmWarten->setFrameShape(QFrame::StyledPanel);
-    lblWarten = new QLabel(frmWarten);
-    lblWarten->setObjectName(QStringLiteral("lblWarten"));
-    lblWarten->setText(QStringLiteral("Warten ... XXX"));
-    auto *waitLayout = new QHBoxLayout(frmWarten);
-    waitLayout->addWidget(lblWarten);
-    frmWarten->hide();
+    frmWarten = WaitFrame(central, lblWarten);
 
     auto *layout = new QVBoxLayout(central);
     layout->addWidget(frmWarten);

@@ -1,6 +1,7 @@
 #include "ModuleCommandLine.h"
 
 #include "ImageFile.h"
+#include "LineOptions.h"
 #include "ValueListText.h"
 
 #include <QCommandLineParser>
@@ -79,44 +80,15 @@ struct Options
                                                 "at this address."),
                                  QStringLiteral("ADDR")};
     QCommandLineOption lowBattery{QStringLiteral("low-battery"), QStringLiteral("Answer \"$B\" with \"!B\".")};
-    QCommandLineOption baud{QStringLiteral("baud"),
-                            QStringLiteral("Pace the line at N baud, 10 bit times a byte, both ways "
-                                           "(50 to 4000000; default: no pacing)."),
-                            QStringLiteral("N")};
-    QCommandLineOption port{QStringLiteral("port"),
-                            QStringLiteral("Serve this existing device instead of a new pseudo-terminal."),
-                            QStringLiteral("PATH")};
-    QCommandLineOption log{QStringLiteral("log"), QStringLiteral("Write the log to FILE instead of standard error."),
-                           QStringLiteral("FILE")};
+    LineOptions line;
 };
-
-// The whole number an option holds, within [minimum, maximum].
-std::optional<int> Integer(const QCommandLineParser &parser, const QCommandLineOption &option, int minimum, int maximum,
-                           QString *error)
-{
-    if (!parser.isSet(option))
-        return std::nullopt;
-    const QString name = QStringLiteral("--") + option.names().constFirst();
-    const QString text = parser.value(option);
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    if (!ok) {
-        *error = QStringLiteral("%1: \"%2\" is not a whole number").arg(name, text);
-        return std::nullopt;
-    }
-    if (value < minimum || value > maximum) {
-        *error = QStringLiteral("%1: %2 is out of range (%3 to %4)").arg(name).arg(value).arg(minimum).arg(maximum);
-        return std::nullopt;
-    }
-    return value;
-}
 
 // Fills the run from the parsed options, or says what is wrong.
 QString ReadModuleOptions(const QCommandLineParser &parser, const Options &options, ModuleRun &run)
 {
     QString error;
     const auto integer = [&](const QCommandLineOption &option, int minimum, int maximum) {
-        return Integer(parser, option, minimum, maximum, &error);
+        return IntegerOption(parser, option, minimum, maximum, &error);
     };
     const auto address = [&](const QCommandLineOption &option) { return integer(option, 0, ModuleBytes - 1); };
 
@@ -127,7 +99,6 @@ QString ReadModuleOptions(const QCommandLineParser &parser, const Options &optio
     const auto garbageAt = address(options.garbageAt);
     const auto split = integer(options.split, 1, 6);
     const auto splitGap = integer(options.splitGap, 0, 1000);
-    const auto baud = integer(options.baud, 50, 4000000);
     if (!error.isEmpty())
         return error;
 
@@ -144,8 +115,9 @@ QString ReadModuleOptions(const QCommandLineParser &parser, const Options &optio
         return QStringLiteral("--error-letter and --error-at go together");
     if (silentFrom && parser.isSet(options.silent))
         return QStringLiteral("--silent-from and --silent exclude each other");
-    if (parser.isSet(options.port) && parser.value(options.port).isEmpty())
-        return QStringLiteral("--port: the device path is empty");
+    LineChoice line;
+    if (const QString lineError = ReadLineOptions(parser, options.line, line); !lineError.isEmpty())
+        return lineError;
 
     ModuleFaults &faults = run.simulator.faults;
     if (errorAt) {
@@ -162,10 +134,10 @@ QString ReadModuleOptions(const QCommandLineParser &parser, const Options &optio
     faults.splitPieces = split.value_or(1);
     faults.lowBattery = parser.isSet(options.lowBattery);
     run.simulator.splitGapMs = splitGap.value_or(run.simulator.splitGapMs);
-    run.simulator.baud = baud.value_or(0);
-    run.simulator.portPath = parser.value(options.port);
+    run.simulator.baud = line.baud;
+    run.simulator.portPath = line.portPath;
     run.saveImagePath = parser.value(options.saveImage);
-    run.logPath = parser.value(options.log);
+    run.logPath = line.logPath;
 
     if (fromFile) {
         const QString path = parser.value(options.image);
@@ -211,8 +183,8 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     const Options options;
     parser.addOptions({options.device, options.count, options.values, options.image, options.saveImage,
                        options.errorLetter, options.errorAt, options.silentFrom, options.silent, options.split,
-                       options.splitGap, options.garbageAt, options.lowBattery, options.baud, options.port,
-                       options.log});
+                       options.splitGap, options.garbageAt, options.lowBattery});
+    parser.addOptions(options.line.all());
 
     CommandLine result;
     const bool parsed = parser.parse(arguments);

@@ -1,5 +1,7 @@
 #include "OnlineCommandLine.h"
 
+#include "LineOptions.h"
+
 #include <QCommandLineParser>
 
 #include <cmath>
@@ -58,36 +60,8 @@ struct Options
     QCommandLineOption requireAck{QStringLiteral("require-ack"),
                                   QStringLiteral("Protocol 3: send the next value only once the last is "
                                                  "acknowledged.")};
-    QCommandLineOption baud{QStringLiteral("baud"),
-                            QStringLiteral("Pace the line at N baud, 10 bit times a byte, both ways "
-                                           "(50 to 4000000; default: no pacing)."),
-                            QStringLiteral("N")};
-    QCommandLineOption port{QStringLiteral("port"),
-                            QStringLiteral("Serve this existing device instead of a new pseudo-terminal."),
-                            QStringLiteral("PATH")};
-    QCommandLineOption log{QStringLiteral("log"), QStringLiteral("Write the log to FILE instead of standard error."),
-                           QStringLiteral("FILE")};
+    LineOptions line;
 };
-
-std::optional<int> Integer(const QCommandLineParser &parser, const QCommandLineOption &option, int minimum, int maximum,
-                           QString *error)
-{
-    if (!parser.isSet(option))
-        return std::nullopt;
-    const QString name = QStringLiteral("--") + option.names().constFirst();
-    const QString text = parser.value(option);
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    if (!ok) {
-        *error = QStringLiteral("%1: \"%2\" is not a whole number").arg(name, text);
-        return std::nullopt;
-    }
-    if (value < minimum || value > maximum) {
-        *error = QStringLiteral("%1: %2 is out of range (%3 to %4)").arg(name).arg(value).arg(minimum).arg(maximum);
-        return std::nullopt;
-    }
-    return value;
-}
 
 std::optional<QList<double>> Millimetres(const QString &text, QString *error)
 {
@@ -111,20 +85,20 @@ QString ReadOnlineOptions(const QCommandLineParser &parser, const Options &optio
 {
     QString error;
     const auto integer = [&](const QCommandLineOption &option, int minimum, int maximum) {
-        return Integer(parser, option, minimum, maximum, &error);
+        return IntegerOption(parser, option, minimum, maximum, &error);
     };
     const auto protocol = integer(options.protocol, 1, 3);
     const auto interval = integer(options.interval, 1, 3600000);
     const auto count = integer(options.count, 0, 1000000000);
-    const auto baud = integer(options.baud, 50, 4000000);
     if (!error.isEmpty())
         return error;
     if (!protocol)
         return QStringLiteral("give the protocol with --protocol 1, 2 or 3");
     if (parser.isSet(options.requireAck) && *protocol != 3)
         return QStringLiteral("--require-ack applies to protocol 3 only");
-    if (parser.isSet(options.port) && parser.value(options.port).isEmpty())
-        return QStringLiteral("--port: the device path is empty");
+    LineChoice line;
+    if (const QString lineError = ReadLineOptions(parser, options.line, line); !lineError.isEmpty())
+        return lineError;
 
     OnlineOptions &engine = run.simulator.engine;
     engine.protocol = OnlineProtocol(*protocol);
@@ -137,9 +111,9 @@ QString ReadOnlineOptions(const QCommandLineParser &parser, const Options &optio
             return error;
         engine.values = *values;
     }
-    run.simulator.baud = baud.value_or(0);
-    run.simulator.portPath = parser.value(options.port);
-    run.logPath = parser.value(options.log);
+    run.simulator.baud = line.baud;
+    run.simulator.portPath = line.portPath;
+    run.logPath = line.logPath;
     run.description = QStringLiteral("protocol %1, a value every %2 ms, %3%4")
                           .arg(*protocol)
                           .arg(engine.intervalMs)
@@ -170,8 +144,8 @@ OnlineCommandLine ParseOnlineCommandLine(const QStringList &arguments)
                                  QStringLiteral("online"));
     const QCommandLineOption help = parser.addHelpOption();
     const Options options;
-    parser.addOptions({options.protocol, options.interval, options.values, options.count, options.requireAck,
-                       options.baud, options.port, options.log});
+    parser.addOptions({options.protocol, options.interval, options.values, options.count, options.requireAck});
+    parser.addOptions(options.line.all());
 
     OnlineCommandLine result;
     if (!parser.parse(arguments)) {

@@ -56,6 +56,15 @@ void WriteLine(QFile &out, const QString &text)
     out.flush();
 }
 
+// The log file given with --log; standard error when none is given.
+bool OpenLog(QFile &logFile, QFile &errors)
+{
+    if (logFile.fileName().isEmpty() || logFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return true;
+    WriteLine(errors, QStringLiteral("tavo-sim: --log: %1: %2").arg(logFile.fileName(), logFile.errorString()));
+    return false;
+}
+
 // "tavo-sim online ...": serves an online instrument until stopped.
 int RunOnline(QCoreApplication &app, QFile &out, QFile &errors)
 {
@@ -74,10 +83,8 @@ int RunOnline(QCoreApplication &app, QFile &out, QFile &errors)
     const sim::OnlineRun &run = commandLine.run;
 
     QFile logFile(run.logPath);
-    if (!run.logPath.isEmpty() && !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        WriteLine(errors, QStringLiteral("tavo-sim: --log: %1: %2").arg(run.logPath, logFile.errorString()));
+    if (!OpenLog(logFile, errors))
         return 2;
-    }
     QFile &log = run.logPath.isEmpty() ? errors : logFile;
 
     QString error;
@@ -152,10 +159,8 @@ int main(int argc, char *argv[])
     const sim::ModuleRun &run = commandLine.run;
 
     QFile logFile(run.logPath);
-    if (!run.logPath.isEmpty() && !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        WriteLine(errors, QStringLiteral("tavo-sim: --log: %1: %2").arg(run.logPath, logFile.errorString()));
+    if (!OpenLog(logFile, errors))
         return 2;
-    }
     QFile &log = run.logPath.isEmpty() ? errors : logFile;
 
     QString error;
