@@ -45,16 +45,37 @@ KeystrokeOutput::KeystrokeOutput(const AppContext &ctx, KeystrokeBackend *backen
 bool KeystrokeOutput::SendValueAsKeys(const QString &value)
 {
     QString why;
-    if (!m_backend || !m_backend->available(&why)) {
-        if (!m_unavailableReported) {
-            m_unavailableReported = true;
-            QString text = QStringLiteral("Keystrokes cannot be typed on this desktop.");
-            if (!why.isEmpty())
-                text += u' ' + why;
-            m_ctx.messages().show(text, MsgButtons::Ok, MsgIcon::Critical);
-        }
+    if (!usable(&why)) {
+        if (!m_unavailableReported)
+            reportUnavailable(why);
         return false;
     }
     m_backend->type(ValueKeystrokes(m_ctx, value));
     return true;
+}
+
+bool KeystrokeOutput::KeystrokeModeSwitchedOn()
+{
+    QString why;
+    if (usable(&why)) {
+        // A backend lost later on is worth one message again.
+        m_unavailableReported = false;
+        return true;
+    }
+    reportUnavailable(why);
+    return false;
+}
+
+bool KeystrokeOutput::usable(QString *why) const
+{
+    return m_backend && m_backend->available(why);
+}
+
+void KeystrokeOutput::reportUnavailable(const QString &why)
+{
+    m_unavailableReported = true;
+    QString text = m_ctx.Text(UnavailableTextIndex);
+    if (!why.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + why;
+    m_ctx.messages().show(text, MsgButtons::Ok, MsgIcon::Critical);
 }

@@ -38,7 +38,18 @@ public:
     // box, later values are dropped silently.
     bool SendValueAsKeys(const QString &value);
 
+    // Called when the keystroke mode is switched on: true when strokes can be
+    // typed; otherwise shows the message right away (each time) and returns
+    // false, so the window can keep listing the values instead.
+    bool KeystrokeModeSwitchedOn();
+
+    // Language text of the message shown when no backend is usable.
+    static constexpr int UnavailableTextIndex = 682;
+
 private:
+    bool usable(QString *why) const;
+    void reportUnavailable(const QString &why);
+
     const AppContext &m_ctx;
     KeystrokeBackend *m_backend;
     bool m_unavailableReported = false;

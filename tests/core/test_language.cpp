@@ -41,12 +41,13 @@ QList<int> RequiredIndices()
     range(77, 81);
     indices << 400;
     range(500, 502);
-    indices << 504 << 505 << 601 << 602;
+    range(504, 508);
+    indices << 601 << 602;
     range(607, 618);
     range(620, 642);
     range(644, 668);
     indices << 673;
-    range(676, 681);
+    range(676, 682);
     range(700, 704);
     indices << 720;
     return indices;

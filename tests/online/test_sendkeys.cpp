@@ -68,6 +68,8 @@ private slots:
     void sendTypesValue();
     void sendWithoutBackendReportsOnce();
     void sendWithNullBackend();
+    void switchOnWithoutBackendTellsAtOnce();
+    void switchOnWithBackend();
 };
 
 void TestSendKeys::parse_data()
@@ -307,6 +309,7 @@ void TestSendKeys::sendWithoutBackendReportsOnce()
     RecordingBackend backend;
     backend.usable = false;
     backend.reason = QStringLiteral("No X11 display.");
+    ctx.LangText[KeystrokeOutput::UnavailableTextIndex] = QStringLiteral("Keine Tastatureingabe.");
     KeystrokeOutput output(ctx, &backend);
 
     QVERIFY(!output.SendValueAsKeys(QStringLiteral("1")));
@@ -314,8 +317,7 @@ void TestSendKeys::sendWithoutBackendReportsOnce()
     QVERIFY(!output.SendValueAsKeys(QStringLiteral("3")));
 
     QVERIFY(backend.received.isEmpty());
-    QCOMPARE(fakes.messages.shown.size(), 1);
-    QVERIFY(fakes.messages.shown.first().text.contains(QStringLiteral("No X11 display.")));
+    QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Keine Tastatureingabe. No X11 display.")});
     QCOMPARE(fakes.messages.shown.first().icon, MsgIcon::Critical);
 
     // Once the backend becomes usable, values are typed again.
@@ -329,12 +331,55 @@ void TestSendKeys::sendWithNullBackend()
 {
     FakeSeams fakes;
     AppContext ctx{fakes.seams()};
+    ctx.LangText[KeystrokeOutput::UnavailableTextIndex] = QStringLiteral("Keine Tastatureingabe.");
     KeystrokeOutput output(ctx, nullptr);
 
     QVERIFY(!output.SendValueAsKeys(QStringLiteral("1")));
     QVERIFY(!output.SendValueAsKeys(QStringLiteral("2")));
+    QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Keine Tastatureingabe.")});
+}
+
+// Switching the mode on tells the user at once, every time, and the values
+// that follow add no further message.
+void TestSendKeys::switchOnWithoutBackendTellsAtOnce()
+{
+    FakeSeams fakes;
+    AppContext ctx{fakes.seams()};
+    ctx.LangText[KeystrokeOutput::UnavailableTextIndex] = QStringLiteral("Keine Tastatureingabe.");
+    RecordingBackend backend;
+    backend.usable = false;
+    backend.reason = QStringLiteral("No X11 display.");
+    KeystrokeOutput output(ctx, &backend);
+
+    QVERIFY(!output.KeystrokeModeSwitchedOn());
     QCOMPARE(fakes.messages.shown.size(), 1);
-    QVERIFY(!fakes.messages.shown.first().text.isEmpty());
+    QCOMPARE(fakes.messages.shown.first().text, QStringLiteral("Keine Tastatureingabe. No X11 display."));
+    QCOMPARE(fakes.messages.shown.first().icon, MsgIcon::Critical);
+
+    QVERIFY(!output.SendValueAsKeys(QStringLiteral("1")));
+    QCOMPARE(fakes.messages.shown.size(), 1);
+
+    QVERIFY(!output.KeystrokeModeSwitchedOn());
+    QCOMPARE(fakes.messages.shown.size(), 2);
+    QVERIFY(backend.received.isEmpty());
+}
+
+void TestSendKeys::switchOnWithBackend()
+{
+    FakeSeams fakes;
+    AppContext ctx{fakes.seams()};
+    RecordingBackend backend;
+    KeystrokeOutput output(ctx, &backend);
+
+    QVERIFY(output.KeystrokeModeSwitchedOn());
+    QVERIFY(fakes.messages.shown.isEmpty());
+    QVERIFY(backend.received.isEmpty());
+
+    // A backend lost after a good switch-on is reported once, like before.
+    backend.usable = false;
+    QVERIFY(!output.SendValueAsKeys(QStringLiteral("1")));
+    QVERIFY(!output.SendValueAsKeys(QStringLiteral("2")));
+    QCOMPARE(fakes.messages.shown.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSendKeys)
