@@ -26,3 +26,9 @@ QChar SystemGroupChar();
 // value rounded to decimals places, half to even on its exact binary value,
 // as plain digits: "-12.35", "0", "3".
 QString RoundHalfEvenText(double value, int decimals);
+
+// The number at the start of text: leading blanks, a sign, digits with "." as
+// decimal point; reading stops at the first character that cannot belong to
+// it (a unit after the number is ignored). Nothing readable gives 0, and
+// found, when given, tells whether a number was read.
+double LeadingNumber(const QString &text, bool *found = nullptr);

@@ -2,14 +2,29 @@
 
 #include "Seams.h"
 
-QString ListLine(qint64 counter, const QString &valueText, const QString &stamp)
+namespace {
+
+QString CounterLine(qint64 counter, const QString &valueText, QLatin1String stampSeparator,
+                    const QString &stamp)
 {
     // Magnitude as unsigned, so even the smallest qint64 keeps all its digits.
     const quint64 magnitude = counter < 0 ? quint64(0) - quint64(counter) : quint64(counter);
     QString number = QString::number(magnitude).rightJustified(5, QLatin1Char('0'));
     if (counter < 0)
         number.prepend(QLatin1Char('-'));
-    return number + QLatin1Char(' ') + valueText + QLatin1Char(' ') + stamp;
+    return number + QLatin1Char(' ') + valueText + stampSeparator + stamp;
+}
+
+} // namespace
+
+QString ListLine(qint64 counter, const QString &valueText, const QString &stamp)
+{
+    return CounterLine(counter, valueText, QLatin1String(" "), stamp);
+}
+
+QString DeviceListLine(qint64 counter, const QString &valueText, const QString &stamp)
+{
+    return CounterLine(counter, valueText, QLatin1String("  "), stamp);
 }
 
 QString TimeStamp(const QDateTime &dateTime)

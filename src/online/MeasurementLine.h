@@ -9,6 +9,10 @@ class Clock;
 // (wider numbers are never cut), a space, the value text, a space, the stamp.
 QString ListLine(qint64 counter, const QString &valueText, const QString &stamp);
 
+// The same line with two spaces before the stamp, as the device control and
+// the measurement series list their values.
+QString DeviceListLine(qint64 counter, const QString &valueText, const QString &stamp);
+
 // "YYYY-MM-DD HH:MM:SS" (24-hour clock).
 QString TimeStamp(const QDateTime &dateTime);
 

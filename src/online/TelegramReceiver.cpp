@@ -27,34 +27,6 @@ QString WithoutLfCrPairs(QString text)
     return text.remove(QStringLiteral("\n\r"));
 }
 
-// The number at the start of text: leading blanks, a sign, digits with "." as
-// decimal point; reading stops at the first character that cannot belong to
-// it. Nothing readable gives 0.
-double LeadingNumber(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
-        ++i;
-    QString number;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        number += text.at(i++);
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isDigit() && c.unicode() < 128) {
-            number += c;
-        } else if (c == QLatin1Char('.') && !point) {
-            point = true;
-            number += c;
-        } else {
-            break;
-        }
-    }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    return ok ? value : 0.0;
-}
-
 // Integer places the formatter needs to show value with decimals without
 // cutting digits: the digits of a non-zero integer part plus one for a sign.
 int IntegerPlaces(double value, int decimals)

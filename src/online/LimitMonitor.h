@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+struct AppContext;
+class DevicePanel;
+class MonitoringActions;
+class MonitoringLog;
+class TelegramReceiver;
+struct SampleTiming;
+
+// Watches the shown value against the limits of txtLumoGrenze with hysteresis
+// and the value stream for a disturbance, while cmdControl(12) is enabled;
+// each event runs its action and writes a log line. One per online window.
+class LimitMonitor final
+{
+public:
+    LimitMonitor(AppContext &ctx, DevicePanel &panel, TelegramReceiver &receiver, MonitoringActions &actions,
+                 MonitoringLog &log, SampleTiming &timing);
+    Q_DISABLE_COPY_MOVE(LimitMonitor)
+
+    // cmdControl(11): starts with the limits of the text boxes, or says why not.
+    void Start();
+    // cmdControl(12)
+    void Stop();
+    // Every Timer2 tick after the series step; does nothing unless monitoring runs.
+    void MonitoringStep();
+
+    enum State { WithinRange = 0, AboveUpper = 1, BelowLower = 2 };
+
+    // Upper limit, lower limit, upper and lower tolerance, disturbance seconds.
+    std::array<double, 5> MonitoringLimits{};
+    int MonitoringState = WithinRange;
+    bool DisturbanceActive = false;
+    QString SavedStatusText;
+
+private:
+    bool ReadLimits();
+    void CheckFreshness(double valueAge);
+    void EndDisturbance();
+    void Evaluate(const QString &valueText);
+    void Alarm(State state, int textIndex, int action, const QString &valueText);
+    void BackInRange();
+    void ShowRed(const QString &status);
+
+    AppContext &m_ctx;
+    DevicePanel &m_panel;
+    TelegramReceiver &m_receiver;
+    MonitoringActions &m_actions;
+    MonitoringLog &m_log;
+    SampleTiming &m_timing;
+};

@@ -1,0 +1,16 @@
+#include "SampleTiming.h"
+
+namespace {
+
+constexpr double SecondsPerDay = 86400;
+
+} // namespace
+
+double SecondsSince(double then, double now)
+{
+    const double age = now - then;
+    if (age >= 0)
+        return age;
+    // More than half a day behind is yesterday's time, not a clock that went back.
+    return age < -SecondsPerDay / 2 ? age + SecondsPerDay : 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What the measurement series and the monitoring share about sampling.
+struct SampleTiming
+{
+    // Seconds since midnight of the last evaluated sample.
+    double LastSampleSeconds = 0;
+    // Whole seconds between two series samples; 0 until a series starts.
+    qint64 SeriesInterval = 0;
+};
+
+// Seconds from then to now, both seconds since midnight, also when midnight
+// lies between them. A then slightly ahead of now (the single-precision stamp
+// of a value, or a clock set back) counts as no time at all.
+double SecondsSince(double then, double now);

@@ -1,0 +1,232 @@
+#include "ControlPanelFixture.h"
+#include "SampleTiming.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QString FR0 = QStringLiteral("FR0\n\r");
+const QString Wakeup = QStringLiteral("K070") + QChar(0) + QStringLiteral("\n\r");
+const QList<int> Design{0, 1, 3, 4, 5, 7, 9, 10, 11};
+
+// The stamp of a list line as seconds since midnight.
+int LineSeconds(const QString &line)
+{
+    return QTime::fromString(line.right(8), QStringLiteral("HH:mm:ss")).msecsSinceStartOfDay() / 1000;
+}
+
+// Seconds between consecutive list lines; across midnight counted on.
+QList<int> Gaps(const QStringList &lines)
+{
+    QList<int> gaps;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        gaps << (LineSeconds(lines.at(i)) - LineSeconds(lines.at(i - 1)) + 86400) % 86400;
+    return gaps;
+}
+
+} // namespace
+
+class TestMeasurementSeries : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startInterval_data();
+    void startInterval();
+    void stopRestoresButtons();
+    void linesAtInterval();
+    void silentDevice();
+    void midnight_data();
+    void midnight();
+    void secondsSince_data();
+    void secondsSince();
+};
+
+void TestMeasurementSeries::startInterval_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // empty: refused
+
+    QTest::newRow("comma, half to even down") << "2,5" << "2";
+    QTest::newRow("point") << "2.5" << "2";
+    QTest::newRow("half to even up") << "3,5" << "4";
+    QTest::newRow("one second") << "1" << "1";
+    QTest::newRow("unit after the number") << "10 s" << "10";
+    QTest::newRow("a day") << "86400" << "86400";
+    QTest::newRow("below one") << "0,4" << "";
+    QTest::newRow("half rounds to zero") << "0.5" << "";
+    QTest::newRow("negative") << "-3" << "";
+    QTest::newRow("not a number") << "abc" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("longer than a day") << "100000" << "";
+    QTest::newRow("too many digits") << QString(400, QLatin1Char('9')) << "";
+}
+
+void TestMeasurementSeries::startInterval()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+
+    ControlPanelFixture f;
+    f.panel.interval = text;
+    f.logic.cmdControl_Click(7);
+
+    if (shown.isEmpty()) {
+        QCOMPARE(f.fakes.messages.texts(), QStringList{"T644"});
+        QCOMPARE(f.fakes.messages.shown.first().buttons, MsgButtons::Ok);
+        QCOMPARE(f.panel.interval, text);
+        QCOMPARE(f.panel.enabledControls(), Design);
+        QVERIFY(f.panel.written.isEmpty());
+        QVERIFY(f.panel.panelSwitchEnabled);
+        QVERIFY(f.panel.intervalEnabled);
+        QVERIFY(f.panel.status.isEmpty());
+        return;
+    }
+    QVERIFY(f.fakes.messages.shown.isEmpty());
+    QCOMPARE(f.panel.interval, shown);
+    QCOMPARE(f.logic.timing.SeriesInterval, shown.toLongLong());
+    QCOMPARE(f.panel.written, QStringList{FR0});
+    QCOMPARE(f.panel.enabledControls(), QList<int>({8, 10, 11}));
+    QVERIFY(!f.panel.panelSwitchEnabled);
+    QVERIFY(!f.panel.intervalEnabled);
+    QCOMPARE(f.panel.status, QStringLiteral("T645"));
+    QCOMPARE(f.panel.statusColour, StatusColour::Green);
+    QCOMPARE(f.panel.valueColour, StatusColour::Green);
+}
+
+void TestMeasurementSeries::stopRestoresButtons()
+{
+    ControlPanelFixture f;
+    f.logic.cmdControl_Click(7);
+    f.run(3, 1.0);
+    f.logic.cmdControl_Click(8);
+
+    QCOMPARE(f.panel.enabledControls(), QList<int>({0, 1, 2, 3, 4, 6, 7, 9, 10, 11}));
+    QVERIFY(f.panel.intervalEnabled);
+    QVERIFY(f.panel.panelSwitchEnabled);
+    QVERIFY(f.panel.status.isEmpty());
+    QCOMPARE(f.panel.statusColour, StatusColour::Green);
+
+    // Stopped: the ticks list nothing more.
+    const qsizetype lines = f.panel.list.size();
+    f.run(30, 1.0);
+    QCOMPARE(f.panel.list.size(), lines);
+}
+
+void TestMeasurementSeries::linesAtInterval()
+{
+    ControlPanelFixture f;
+    f.panel.interval = QStringLiteral("5");
+    f.receive(1.5);
+    f.logic.cmdControl_Click(7);
+    f.run(60, 1.5);
+
+    QCOMPARE(f.panel.list.size(), 12);
+    QCOMPARE(f.panel.list.first(), QStringLiteral("00001 +001.5 mm   2026-03-08 16:06:09"));
+    for (const int gap : Gaps(f.panel.list))
+        QVERIFY2(gap == 5 || gap == 6, qPrintable(QString::number(gap)));
+    QCOMPARE(f.panel.counterPanel, QStringLiteral("12"));
+    QVERIFY(!f.receiver.ListSaved);
+    QCOMPARE(f.panel.status, QStringLiteral("T645"));
+    QCOMPARE(f.panel.statusColour, StatusColour::Green);
+}
+
+void TestMeasurementSeries::silentDevice()
+{
+    ControlPanelFixture f;
+    f.panel.interval = QStringLiteral("5");
+    f.receive(1.5);
+    const QString lastStamp = f.receiver.LastValueStamp;
+    f.logic.cmdControl_Click(7);
+    f.panel.written.clear();
+
+    // Ticks until the wake-ups, noting when each went out.
+    QList<double> wakeups;
+    for (int i = 0; i < 4 * 130; ++i) {
+        f.tick();
+        if (f.panel.written.size() > wakeups.size())
+            wakeups << (i + 1) * 0.25;
+        if (i == 8) {
+            QCOMPARE(f.panel.status, "T646\r" + lastStamp);
+            QCOMPARE(f.panel.statusColour, StatusColour::Red);
+            QVERIFY(f.panel.value.isEmpty());
+        }
+    }
+    QCOMPARE(f.panel.written, QStringList({Wakeup, Wakeup}));
+    QVERIFY(wakeups.at(0) > 60 && wakeups.at(0) <= 60.5);
+    QVERIFY(wakeups.at(1) - wakeups.at(0) > 55 && wakeups.at(1) - wakeups.at(0) <= 60);
+    // Only the value shown at the start was listed; an empty display is skipped.
+    QCOMPARE(f.panel.list.size(), 1);
+
+    f.run(1, 2.0);
+    QCOMPARE(f.panel.status, QStringLiteral("T645"));
+    QCOMPARE(f.panel.statusColour, StatusColour::Green);
+    QCOMPARE(f.panel.list.size(), 2);
+}
+
+void TestMeasurementSeries::midnight_data()
+{
+    QTest::addColumn<bool>("valuesGoOn");
+
+    QTest::newRow("values go on across midnight") << true;
+    QTest::newRow("device falls silent just before midnight") << false;
+}
+
+void TestMeasurementSeries::midnight()
+{
+    QFETCH(bool, valuesGoOn);
+
+    ControlPanelFixture f;
+    f.setTime(QTime(23, 59, 40));
+    f.panel.interval = QStringLiteral("5");
+    f.receive(1.5);
+    f.logic.cmdControl_Click(7);
+    f.run(19.5, 1.5); // up to 23:59:59.5
+    const qsizetype before = f.panel.list.size();
+
+    if (valuesGoOn) {
+        f.run(40, 1.5);
+        QCOMPARE(f.panel.list.size(), before + 7);
+        QVERIFY(f.panel.list.last().endsWith(QStringLiteral("2026-03-09 00:00:36")));
+        // Sampling starts anew at midnight, so one gap may be up to twice as long.
+        for (const int gap : Gaps(f.panel.list))
+            QVERIFY2(gap >= 5 && gap <= 11, qPrintable(QString::number(gap)));
+        QCOMPARE(f.panel.status, QStringLiteral("T645"));
+        return;
+    }
+    const QString lastStamp = f.receiver.LastValueStamp;
+    f.run(3); // 00:00:02.5
+    QCOMPARE(f.panel.status, "T646\r" + lastStamp);
+    QCOMPARE(f.panel.statusColour, StatusColour::Red);
+    QVERIFY(f.panel.value.isEmpty());
+    QCOMPARE(f.panel.list.size(), before);
+    QVERIFY(!f.panel.written.contains(Wakeup));
+    f.run(58);
+    QCOMPARE(f.panel.written.count(Wakeup), 1);
+}
+
+void TestMeasurementSeries::secondsSince_data()
+{
+    QTest::addColumn<double>("then");
+    QTest::addColumn<double>("now");
+    QTest::addColumn<double>("seconds");
+
+    QTest::newRow("same day") << 100.0 << 160.5 << 60.5;
+    QTest::newRow("across midnight") << 86399.5 << 2.0 << 2.5;
+    QTest::newRow("five minutes across midnight") << 86300.0 << 200.0 << 300.0;
+    // A value's single-precision stamp may lie a hair after the clock's reading.
+    QTest::newRow("stamp rounded ahead") << double(float(57969.1245)) << 57969.1245 << 0.0;
+    QTest::newRow("clock set back an hour") << 10800.0 << 7200.0 << 0.0;
+}
+
+void TestMeasurementSeries::secondsSince()
+{
+    QFETCH(double, then);
+    QFETCH(double, now);
+    QFETCH(double, seconds);
+    QCOMPARE(SecondsSince(then, now), seconds);
+}
+
+QTEST_GUILESS_MAIN(TestMeasurementSeries)
+#include "test_measurementseries.moc"
