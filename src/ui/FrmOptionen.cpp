@@ -2,27 +2,25 @@
 
 #include "AppContext.h"
 #include "FrmMain.h"
-#include "PortMapping.h"
+#include "SerialDeviceChooser.h"
 #include "WindowParts.h"
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSerialPortInfo>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -215,18 +213,11 @@ QWidget *FrmOptionen::buildInterfacePage()
     Label1 = Label(Frame2, "Label1");
     ComboCOM_Port = new QComboBox(Frame2);
     ComboCOM_Port->setObjectName(QStringLiteral("ComboCOM_Port"));
-    LblPortDeviceCaption = Label(Frame2, "LblPortDeviceCaption");
-    LblPortDevice = Label(Frame2, "LblPortDevice");
-    LblPortDevice->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    LblPortDevice->setWordWrap(true);
-    ComboDevice = new QComboBox(Frame2);
-    ComboDevice->setObjectName(QStringLiteral("ComboDevice"));
-    ComboDevice->setEditable(true); // a device the system does not list can be typed
-    ComboDevice->setInsertPolicy(QComboBox::NoInsert);
-    ComboDevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    ComboDevice->setMinimumContentsLength(14);
-    ComboDevice->lineEdit()->installEventFilter(this);
-    BtnAssignDevice = Button(Frame2, "BtnAssignDevice");
+    DeviceChooser = new SerialDeviceChooser(m_ctx, Frame2);
+    LblPortDeviceCaption = DeviceChooser->LblPortDeviceCaption;
+    LblPortDevice = DeviceChooser->LblPortDevice;
+    ComboDevice = DeviceChooser->ComboDevice;
+    BtnAssignDevice = DeviceChooser->BtnAssignDevice;
     Label2 = Label(Frame2, "Label2");
     ComboBaud = new QComboBox(Frame2);
     ComboBaud->setObjectName(QStringLiteral("ComboBaud"));
@@ -254,17 +245,13 @@ QWidget *FrmOptionen::buildInterfacePage()
     BtnTest->hide();
     BtnStd->hide();
 
-    auto *device = new QHBoxLayout;
-    device->addWidget(ComboDevice, 1);
-    device->addWidget(BtnAssignDevice);
-    auto *grid = new QGridLayout;
+    m_interfaceGrid = new QGridLayout;
+    QGridLayout *grid = m_interfaceGrid;
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(ComboCOM_Port, 0, 1);
-    grid->addWidget(LblPortDeviceCaption, 1, 0);
-    grid->addWidget(LblPortDevice, 1, 1);
-    grid->addLayout(device, 2, 1);
-    grid->addWidget(Label2, 3, 0);
-    grid->addWidget(ComboBaud, 3, 1);
+    grid->addWidget(DeviceChooser, 1, 0, 1, 2);
+    grid->addWidget(Label2, 2, 0);
+    grid->addWidget(ComboBaud, 2, 1);
     grid->setColumnStretch(1, 1);
     auto *frames = new QHBoxLayout;
     frames->addWidget(Frame5, 1);
@@ -290,7 +277,7 @@ QWidget *FrmOptionen::buildInterfacePage()
     connect(OptStopBit2, &QRadioButton::toggled, this, [this](bool on) { if (on) OptStopBit_Click(2); });
     connect(BtnTest, &QPushButton::clicked, this, &FrmOptionen::BtnTest_Click);
     connect(BtnStd, &QPushButton::clicked, this, &FrmOptionen::BtnStd_Click);
-    connect(BtnAssignDevice, &QPushButton::clicked, this, &FrmOptionen::BtnAssignDevice_Click);
+    connect(DeviceChooser, &SerialDeviceChooser::deviceAssigned, this, &FrmOptionen::deviceAssigned);
     return Frame2;
 }
 
@@ -425,12 +412,7 @@ void FrmOptionen::applyTexts()
     Label8->setText(Caption(ctx, 42, QStringLiteral("Profil Nr.")));
     BtnOK->setText(Caption(ctx, 14, QStringLiteral("OK")));
     BtnCancel->setText(Caption(ctx, 15, QStringLiteral("Abbrechen")));
-    LblPortDeviceCaption->setText(Caption(ctx, 506, QStringLiteral("Serielles Gerät:")));
-    BtnAssignDevice->setText(Caption(ctx, 507, QStringLiteral("Zuweisen")));
-    const QString deviceTip = Caption(ctx, 508, QStringLiteral("Welches serielle Gerät dieser Portname verwendet"));
-    for (QWidget *widget : {static_cast<QWidget *>(LblPortDeviceCaption), static_cast<QWidget *>(LblPortDevice),
-                            static_cast<QWidget *>(ComboDevice), static_cast<QWidget *>(BtnAssignDevice)})
-        widget->setToolTip(deviceTip);
+    DeviceChooser->alignCaptionColumn(m_interfaceGrid, {Label1, Label2});
 }
 
 void FrmOptionen::Load()
@@ -465,7 +447,6 @@ void FrmOptionen::Load()
             ComboCOM_Port->addItem(QStringLiteral("COM%1").arg(i));
     }
     ComboCOM_Port->setCurrentIndex(-1);
-    fillDeviceList();
     showPortDevice();
 
     if (ComboCOM_Port->count() == 0) {
@@ -664,64 +645,22 @@ bool FrmOptionen::eventFilter(QObject *watched, QEvent *event)
         // Only a move to another control leaves the field; another window
         // taking the focus (the message box too) does not.
         auto *field = qobject_cast<QLineEdit *>(watched);
-        if (field && field != ComboDevice->lineEdit() && reason != Qt::ActiveWindowFocusReason
-            && reason != Qt::PopupFocusReason && isVisible()) {
+        if (field && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible()) {
             m_checkingAngle = true;
             checkAngleField(field);
             m_checkingAngle = false;
-        }
-    } else if (event->type() == QEvent::KeyPress && watched == ComboDevice->lineEdit()) {
-        // Enter after typing a device assigns it instead of closing the dialog.
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            BtnAssignDevice->click();
-            return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void FrmOptionen::showEvent(QShowEvent *event)
-{
-    // An adapter may have been plugged in since the dialog was loaded.
-    fillDeviceList();
-    QDialog::showEvent(event);
-}
-
 void FrmOptionen::showPortDevice()
 {
-    const int number = ComboCOM_Port->currentIndex() < 0 ? 0 : PortNumberOf(ComboCOM_Port->currentText());
-    const QString device = number > 0 ? SerialDeviceFor(m_ctx, number) : QString();
-    LblPortDevice->setText(device);
-    ComboDevice->setEditText(device);
-    ComboDevice->setEnabled(number > 0);
-    BtnAssignDevice->setEnabled(number > 0);
+    DeviceChooser->setPortName(ComboCOM_Port->currentIndex() < 0 ? QString() : ComboCOM_Port->currentText());
 }
 
-void FrmOptionen::fillDeviceList()
+void FrmOptionen::deviceAssigned(const QString &portName)
 {
-    const QString typed = ComboDevice->currentText();
-    QStringList devices;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        devices << info.systemLocation();
-    std::sort(devices.begin(), devices.end());
-    devices.removeDuplicates();
-    ComboDevice->clear();
-    ComboDevice->addItems(devices);
-    ComboDevice->setEditText(typed);
-}
-
-void FrmOptionen::BtnAssignDevice_Click()
-{
-    if (ComboCOM_Port->currentIndex() < 0)
-        return;
-    const QString portName = ComboCOM_Port->currentText();
-    const int number = PortNumberOf(portName);
-    if (number <= 0)
-        return;
-    // An empty text takes the assignment back to the default device.
-    AssignSerialDevice(m_ctx, number, ComboDevice->currentText());
-    showPortDevice();
     if (portName == m_ctx.ComPort)
         m_main.SetComParameters();
 }

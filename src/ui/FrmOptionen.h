@@ -5,12 +5,14 @@
 
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class SerialDeviceChooser;
 struct AppContext;
 class FrmMain;
 
@@ -42,6 +44,8 @@ public:
     // Interface page
     QLabel *Label1 = nullptr;
     QComboBox *ComboCOM_Port = nullptr;
+    SerialDeviceChooser *DeviceChooser = nullptr;
+    // The controls of DeviceChooser
     QLabel *LblPortDeviceCaption = nullptr;
     QLabel *LblPortDevice = nullptr;
     QComboBox *ComboDevice = nullptr;
@@ -102,7 +106,6 @@ public:
     void BtnTest_Click();
     void BtnReadKennung_Click();
     void BtnOK_Click();
-    void BtnAssignDevice_Click();
 
 Q_SIGNALS:
     // No usable port exists; the owner ends the program. Sent from the event
@@ -111,7 +114,6 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
@@ -128,10 +130,12 @@ private:
     // a number or out of range.
     bool takeAngles();
     void showPortDevice();
-    void fillDeviceList();
+    // The store maps portName to another device: the port in use opens it.
+    void deviceAssigned(const QString &portName);
 
     AppContext &m_ctx;
     FrmMain &m_main;
+    QGridLayout *m_interfaceGrid = nullptr;
     // The serial choices at load, for Cancel.
     qint16 m_BaudRate = 0;
     qint16 m_DataBits = 0;
