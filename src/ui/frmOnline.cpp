@@ -2,33 +2,161 @@
 
 #include "AppContext.h"
 #include "AppWindows.h"
+#include "ControlPanelLogic.h"
 #include "FrmMain.h"
+#include "FrmOptionenOnline.h"
+#include "KeystrokeOutput.h"
+#include "ListCsv.h"
+#include "MeasurementList.h"
 #include "PortSetup.h"
+#include "ProductArt.h"
 #include "Settings.h"
+#include "TelegramReceiver.h"
+#include "Waits.h"
 #include "WindowParts.h"
+#include "frmAnzeigeBig.h"
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#include "XTestKeystrokeBackend.h"
+#endif
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// Status and value colours: VB colour 65280 and 255.
+const QColor Green(0, 255, 0);
+const QColor Red(255, 0, 0);
+
+// How long the unload waits for unsent output before it asks.
+constexpr int UnsentOutputPatienceSeconds = 10;
+
+QString IndexedName(const char *name, int index)
+{
+    return QLatin1String(name) + QLatin1Char('_') + QString::number(index);
+}
+
+QPushButton *NamedButton(QWidget *parent, const QString &name)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QLabel *NamedLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QLineEdit *NamedEdit(QWidget *parent, const QString &name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+QGroupBox *NamedGroup(QWidget *parent, const char *name)
+{
+    auto *group = new QGroupBox(parent);
+    group->setObjectName(QLatin1String(name));
+    return group;
+}
+
+// A text in a display colour on black, so the pure red and green read well.
+void SetDisplayColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+void SetDisplayBackground(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::Base, Qt::black);
+    widget->setAutoFillBackground(true);
+    widget->setPalette(palette);
+}
+
+QFont ListFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSize(QApplication::font().pointSize());
+    return font;
+}
+
+// The desktop's keystroke facility; none where the platform offers none.
+std::unique_ptr<KeystrokeBackend> DesktopKeystrokeBackend()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return std::make_unique<XTestKeystrokeBackend>();
+#else
+    return nullptr;
+#endif
+}
+
+} // namespace
+
+// The online window as the options dialog sees it.
+class OnlineWindowHost final : public OnlineOptionsHost
+{
+public:
+    OnlineWindowHost(frmOnline &window, AppWindows &windows)
+        : m_window(window), m_windows(windows)
+    {
+    }
+    QString currentPortSettings() const override { return m_window.MSComm1.Settings; }
+    void showDeviceControlPanel(bool deviceControl) override { m_window.showDeviceControlPanel(deviceControl); }
+    void applyOnlinePort() override { m_window.SetComParametersOnline(); }
+    void endProgram() override { m_windows.endProgram(); }
+
+private:
+    frmOnline &m_window;
+    AppWindows &m_windows;
+};
+
 frmOnline::frmOnline(AppContext &ctx, AppWindows &windows)
     : m_ctx(ctx)
     , m_windows(windows)
+    , m_list(new MeasurementList(this))
+    , m_receiver(std::make_unique<TelegramReceiver>(ctx, *this))
+    , m_controls(std::make_unique<ControlPanelLogic>(ctx, *this, *m_receiver))
 {
     setObjectName(QStringLiteral("frmOnline"));
     buildMenus();
     buildControls();
-    resize(760, 600);
+    connectControls();
+    resize(1000, 660);
     ReportLostPort(m_ctx, MSComm1);
+}
+
+frmOnline::~frmOnline()
+{
+    delete m_bigDisplay.data();
 }
 
 void frmOnline::buildMenus()
@@ -36,6 +164,7 @@ void frmOnline::buildMenus()
     QMenuBar *bar = menuBar();
     mnuFile = AddMenu(bar, "mnuFile");
     mnSave = AddAction(mnuFile, "mnSave");
+    mnSave->setShortcut(QKeySequence::Save);
     Bar2 = AddSeparator(mnuFile, "Bar2");
     mnuFileExit = AddAction(mnuFile, "mnuFileExit");
 
@@ -52,20 +181,6 @@ void frmOnline::buildMenus()
     mnabout = AddAction(mnInfo, "mnabout");
     mnHelp = AddAction(mnInfo, "mnHelp");
     mnHelp->setShortcut(QKeySequence::HelpContents);
-
-    // Saving and the options follow the telegram receiver.
-    mnSave->setEnabled(false);
-    mnuSettings->setEnabled(false);
-
-    connect(mnuFileExit, &QAction::triggered, this, &frmOnline::mnuFileExit_Click);
-    connect(mnuSend, &QAction::triggered, this, [this](bool checked) {
-        // Keystrokes go to the application underneath.
-        if (checked)
-            showMinimized();
-    });
-    connect(mnuOffline, &QAction::triggered, this, &frmOnline::mnuOffline_Click);
-    connect(mnabout, &QAction::triggered, this, &frmOnline::mnabout_Click);
-    connect(mnHelp, &QAction::triggered, this, &frmOnline::mnHelp_Click);
 }
 
 void frmOnline::buildControls()
@@ -77,35 +192,295 @@ void frmOnline::buildControls()
     Toolbar1[1] = ToolButton(tools, "Toolbar1_1", "preferences-system", QStyle::SP_FileDialogDetailedView);
     Toolbar1[2] = ToolButton(tools, "Toolbar1_2", "zoom-in", QStyle::SP_TitleBarMaxButton);
     Toolbar1[3] = ToolButton(tools, "Toolbar1_3", "application-exit", QStyle::SP_DialogCloseButton);
-    for (int index = 0; index < 4; ++index) {
-        tools->addWidget(Toolbar1[static_cast<size_t>(index)]);
-        connect(Toolbar1[static_cast<size_t>(index)], &QToolButton::clicked, this, [this, index] { Toolbar1_Click(index); });
-    }
-    Toolbar1[0]->setEnabled(false);
-    Toolbar1[1]->setEnabled(false);
-    Toolbar1[2]->setEnabled(false);
+    for (QToolButton *button : Toolbar1)
+        tools->addWidget(button);
 
     auto *central = new QWidget(this);
-    txtAnzeige = new QLineEdit(central);
-    txtAnzeige->setObjectName(QStringLiteral("txtAnzeige"));
-    txtAnzeige->setReadOnly(true);
-    QFont valueFont = txtAnzeige->font();
-    valueFont.setPointSizeF(valueFont.pointSizeF() * 2.0);
-    valueFont.setBold(true);
-    txtAnzeige->setFont(valueFont);
-    lstMesswerte = new QListWidget(central);
-    lstMesswerte->setObjectName(QStringLiteral("lstMesswerte"));
-
     frmWarten = WaitFrame(central, lblWarten);
 
-    auto *layout = new QVBoxLayout(central);
-    layout->addWidget(frmWarten);
-    layout->addWidget(txtAnzeige);
-    layout->addWidget(lstMesswerte, 1);
+    txtAnzeige = NamedEdit(central, QStringLiteral("txtAnzeige"));
+    txtAnzeige->setReadOnly(true);
+    txtAnzeige->setAlignment(Qt::AlignCenter);
+    QFont valueFont(QStringLiteral("Liberation Mono"));
+    valueFont.setStyleHint(QFont::Monospace);
+    valueFont.setPixelSize(40);
+    valueFont.setBold(true);
+    txtAnzeige->setFont(valueFont);
+    txtAnzeige->setMinimumHeight(64);
+    SetDisplayBackground(txtAnzeige);
+    SetDisplayColour(txtAnzeige, Green);
+
+    // Column heads over the list: position, value, measuring date, clock time.
+    auto *heads = new QHBoxLayout;
+    for (int index = 0; index <= 3; ++index) {
+        lblOnline[size_t(index)] = NamedLabel(central, IndexedName("lblOnline", index));
+        heads->addWidget(lblOnline[size_t(index)], index == 1 ? 2 : 1);
+    }
+
+    lstMesswerte = new QListView(central);
+    lstMesswerte->setObjectName(QStringLiteral("lstMesswerte"));
+    lstMesswerte->setModel(m_list);
+    lstMesswerte->setFont(ListFont());
+    lstMesswerte->setUniformItemSizes(true); // a million lines stay quick
+    lstMesswerte->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstMesswerte->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstTemp = new QListWidget(central);
+    lstTemp->setObjectName(QStringLiteral("lstTemp"));
+    lstTemp->setVisible(false);
+
+    cmdDelAkt = NamedButton(central, QStringLiteral("cmdDelAkt"));
+    cmdDelAll = NamedButton(central, QStringLiteral("cmdDelAll"));
+    auto *deleteRow = new QHBoxLayout;
+    deleteRow->addWidget(cmdDelAkt);
+    deleteRow->addWidget(cmdDelAll);
+    deleteRow->addStretch(1);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(frmWarten);
+    left->addWidget(txtAnzeige);
+    left->addLayout(heads);
+    left->addWidget(lstMesswerte, 1);
+    left->addLayout(deleteRow);
+
+    frmControl[0] = NamedGroup(central, "frmControl_0");
+    frmControl[1] = NamedGroup(central, "frmControl_1");
+    auto *productLayout = new QVBoxLayout(frmControl[0]);
+    productLayout->addWidget(buildProductPanel());
+    auto *deviceLayout = new QVBoxLayout(frmControl[1]);
+    deviceLayout->setContentsMargins(4, 4, 4, 4);
+    deviceLayout->addWidget(buildDevicePanel());
+    frmControl[1]->setVisible(false);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(frmControl[0]);
+    right->addWidget(frmControl[1]);
+
+    auto *layout = new QHBoxLayout(central);
+    layout->addLayout(left, 3);
+    layout->addLayout(right, 4);
     setCentralWidget(central);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     m_panels = new StatusPanels(statusBar(), 5, m_ctx);
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(250);
+    TimerWakup = new QTimer(this);
+    TimerWakup->setObjectName(QStringLiteral("TimerWakup"));
+    TimerWakup->setInterval(60000);
+    TimerReset = new QTimer(this);
+    TimerReset->setObjectName(QStringLiteral("TimerReset"));
+    TimerReset->setInterval(2500);
+}
+
+QWidget *frmOnline::buildProductPanel()
+{
+    auto *panel = new QWidget(frmControl[0]);
+    Image1[0] = NamedLabel(panel, QStringLiteral("Image1_0"));
+    Image1[0]->setPixmap(ProductPicture(160));
+    Image1[0]->setAlignment(Qt::AlignCenter);
+    Image1[1] = NamedLabel(panel, QStringLiteral("Image1_1"));
+    Image1[1]->setPixmap(OnlineModePicture(96));
+    Image1[1]->setAlignment(Qt::AlignCenter);
+    Label1 = NamedLabel(panel, QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont title = Label1->font();
+    title.setPointSizeF(title.pointSizeF() * 1.6);
+    title.setBold(true);
+    Label1->setFont(title);
+    lblTrademark = NamedLabel(panel, QStringLiteral("lblTrademark"));
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addStretch(1);
+    nameRow->addWidget(Label1);
+    nameRow->addWidget(lblTrademark, 0, Qt::AlignTop);
+    nameRow->addStretch(1);
+    auto *layout = new QVBoxLayout(panel);
+    layout->addStretch(1);
+    layout->addWidget(Image1[0]);
+    layout->addLayout(nameRow);
+    layout->addWidget(Image1[1]);
+    layout->addStretch(1);
+    return panel;
+}
+
+QWidget *frmOnline::buildDevicePanel()
+{
+    auto *panel = new QWidget(frmControl[1]);
+    for (int index : {4, 5, 9})
+        lblOnline[size_t(index)] = NamedLabel(panel, IndexedName("lblOnline", index));
+    QFont title = lblOnline[4]->font();
+    title.setBold(true);
+    lblOnline[4]->setFont(title);
+    lblOnline[9]->setWordWrap(true);
+    lblOnline[9]->setMinimumHeight(40);
+    SetDisplayBackground(lblOnline[9]);
+    SetDisplayColour(lblOnline[9], Green);
+
+    frmLumoButtons = NamedGroup(panel, "frmLumoButtons");
+    auto *buttons = new QGridLayout(frmLumoButtons);
+    buttons->setContentsMargins(4, 4, 4, 4);
+    for (int index = 0; index < int(cmdControl.size()); ++index)
+        cmdControl[size_t(index)] = NamedButton(panel, IndexedName("cmdControl", index));
+    // Pairs side by side: the toggles and their counterparts.
+    const int grid[5][2] = {{0, 1}, {2, 5}, {3, 6}, {9, 4}, {10, -1}};
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            if (const int index = grid[row][column]; index >= 0) {
+                cmdControl[size_t(index)]->setParent(frmLumoButtons);
+                buttons->addWidget(cmdControl[size_t(index)], row, column);
+            }
+        }
+    }
+    cmdControl[2]->setEnabled(false);
+    cmdControl[6]->setEnabled(false);
+    cmdControl[8]->setEnabled(false);
+    cmdControl[12]->setEnabled(false);
+
+    OptionLumo[0] = new QRadioButton(panel);
+    OptionLumo[0]->setObjectName(QStringLiteral("OptionLumo_0"));
+    OptionLumo[1] = new QRadioButton(panel);
+    OptionLumo[1]->setObjectName(QStringLiteral("OptionLumo_1"));
+    OptionLumo[0]->setChecked(true);
+    auto *switchRow = new QHBoxLayout;
+    switchRow->addWidget(OptionLumo[0]);
+    switchRow->addWidget(OptionLumo[1]);
+    switchRow->addStretch(1);
+
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lblOnline[4]);
+    layout->addWidget(lblOnline[5]);
+    layout->addWidget(frmLumoButtons);
+    layout->addLayout(switchRow);
+    layout->addWidget(buildSeriesPanel());
+    layout->addWidget(buildMonitoringPanel());
+    layout->addWidget(lblOnline[9]);
+    layout->addStretch(1);
+    return panel;
+}
+
+QWidget *frmOnline::buildSeriesPanel()
+{
+    frmLumoMessreihe = NamedGroup(frmControl[1], "frmLumoMessreihe");
+    for (int index : {6, 7, 8})
+        lblOnline[size_t(index)] = NamedLabel(frmLumoMessreihe, IndexedName("lblOnline", index));
+    txtLumoIntervall = NamedEdit(frmLumoMessreihe, QStringLiteral("txtLumoIntervall"));
+    txtLumoIntervall->setText(QStringLiteral("10"));
+    txtLumoIntervall->setMaximumWidth(80);
+    cmdControl[7]->setParent(frmLumoMessreihe);
+    cmdControl[8]->setParent(frmLumoMessreihe);
+    auto *layout = new QGridLayout(frmLumoMessreihe);
+    layout->addWidget(lblOnline[6], 0, 0, 1, 3);
+    layout->addWidget(lblOnline[7], 1, 0);
+    layout->addWidget(txtLumoIntervall, 1, 1);
+    layout->addWidget(lblOnline[8], 1, 2);
+    layout->addWidget(cmdControl[7], 2, 0);
+    layout->addWidget(cmdControl[8], 2, 1, 1, 2);
+    layout->setColumnStretch(2, 1);
+    return frmLumoMessreihe;
+}
+
+QWidget *frmOnline::buildMonitoringPanel()
+{
+    frmLumoUeberwachung = NamedGroup(frmControl[1], "frmLumoUeberwachung");
+    frmLumoUeberwachung2 = new QFrame(frmLumoUeberwachung);
+    frmLumoUeberwachung2->setObjectName(QStringLiteral("frmLumoUeberwachung2"));
+    QWidget *inputs = frmLumoUeberwachung2;
+    for (int index = 10; index <= 22; ++index)
+        lblOnline[size_t(index)] = NamedLabel(index == 12 ? frmLumoUeberwachung : inputs, IndexedName("lblOnline", index));
+    for (int index = 0; index < 5; ++index) {
+        txtLumoGrenze[size_t(index)] = NamedEdit(inputs, IndexedName("txtLumoGrenze", index));
+        txtLumoGrenze[size_t(index)]->setMaximumWidth(80);
+        txtLumoAktion[size_t(index)] = NamedEdit(inputs, IndexedName("txtLumoAktion", index));
+    }
+    for (int index = 0; index < 6; ++index)
+        cmdActionTest[size_t(index)] = NamedButton(inputs, IndexedName("cmdActionTest", index));
+    txtLogfile = NamedEdit(inputs, QStringLiteral("txtLogfile"));
+    txtLogfile->setText(QStringLiteral("Monitoring.csv"));
+    QFont title = lblOnline[12]->font();
+    title.setBold(true);
+    lblOnline[12]->setFont(title);
+
+    // Each heading sits over the inputs it names; "(mm)" follows a limit.
+    auto *grid = new QGridLayout(inputs);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(2);
+    int row = 0;
+    auto limitWithAction = [&](int heading, int limit, int unit, int action) {
+        grid->addWidget(lblOnline[size_t(heading)], row++, 0, 1, 5);
+        grid->addWidget(txtLumoGrenze[size_t(limit)], row, 0);
+        grid->addWidget(lblOnline[size_t(unit)], row, 1);
+        grid->addWidget(txtLumoAktion[size_t(action)], row, 2, 1, 2);
+        grid->addWidget(cmdActionTest[size_t(action)], row++, 4);
+    };
+    limitWithAction(10, 0, 11, 0);
+    limitWithAction(13, 1, 14, 1);
+    grid->addWidget(lblOnline[15], row++, 0, 1, 5);
+    grid->addWidget(txtLumoGrenze[2], row, 0);
+    grid->addWidget(lblOnline[16], row, 1);
+    grid->addWidget(txtLumoGrenze[3], row, 2);
+    grid->addWidget(lblOnline[17], row++, 3);
+    grid->addWidget(lblOnline[18], row++, 0, 1, 5);
+    grid->addWidget(txtLumoGrenze[4], row, 0);
+    grid->addWidget(lblOnline[22], row++, 1, 1, 2);
+    grid->addWidget(lblOnline[19], row++, 0, 1, 5);
+    grid->addWidget(txtLumoAktion[2], row, 0, 1, 4);
+    grid->addWidget(cmdActionTest[2], row++, 4);
+    grid->addWidget(lblOnline[20], row++, 0, 1, 5);
+    grid->addWidget(txtLumoAktion[3], row, 0, 1, 2);
+    grid->addWidget(cmdActionTest[3], row, 2);
+    grid->addWidget(txtLumoAktion[4], row, 3);
+    grid->addWidget(cmdActionTest[4], row++, 4);
+    grid->addWidget(lblOnline[21], row++, 0, 1, 5);
+    grid->addWidget(txtLogfile, row, 0, 1, 4);
+    grid->addWidget(cmdActionTest[5], row++, 4);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(3, 1);
+
+    cmdControl[11]->setParent(frmLumoUeberwachung);
+    cmdControl[12]->setParent(frmLumoUeberwachung);
+    auto *startStop = new QHBoxLayout;
+    startStop->addWidget(cmdControl[11]);
+    startStop->addWidget(cmdControl[12]);
+    auto *layout = new QVBoxLayout(frmLumoUeberwachung);
+    layout->addWidget(lblOnline[12]);
+    layout->addWidget(frmLumoUeberwachung2);
+    layout->addLayout(startStop);
+    frmLumoUeberwachung->setVisible(false);
+    return frmLumoUeberwachung;
+}
+
+void frmOnline::connectControls()
+{
+    connect(mnSave, &QAction::triggered, this, &frmOnline::mnSave_Click);
+    connect(mnuFileExit, &QAction::triggered, this, &frmOnline::mnuFileExit_Click);
+    connect(mnuSettings, &QAction::triggered, this, &frmOnline::mnuSettings_Click);
+    // The menu checks itself on a click; the handler decides the mark.
+    connect(mnuSend, &QAction::triggered, this, [this](bool checked) {
+        mnuSend->setChecked(!checked);
+        mnuSend_Click();
+    });
+    connect(mnuOffline, &QAction::triggered, this, &frmOnline::mnuOffline_Click);
+    connect(mnabout, &QAction::triggered, this, &frmOnline::mnabout_Click);
+    connect(mnHelp, &QAction::triggered, this, &frmOnline::mnHelp_Click);
+    for (int index = 0; index < int(Toolbar1.size()); ++index)
+        connect(Toolbar1[size_t(index)], &QToolButton::clicked, this, [this, index] { Toolbar1_Click(index); });
+    for (int index = 0; index < int(cmdControl.size()); ++index)
+        connect(cmdControl[size_t(index)], &QPushButton::clicked, this, [this, index] { cmdControl_Click(index); });
+    for (int index = 0; index < int(cmdActionTest.size()); ++index)
+        connect(cmdActionTest[size_t(index)], &QPushButton::clicked, this, [this, index] { cmdActionTest_Click(index); });
+    for (int index = 0; index < int(OptionLumo.size()); ++index) {
+        connect(OptionLumo[size_t(index)], &QRadioButton::toggled, this, [this, index](bool on) {
+            if (on)
+                OptionLumo_Click(index);
+        });
+    }
+    connect(cmdDelAkt, &QPushButton::clicked, this, &frmOnline::cmdDelAkt_Click);
+    connect(cmdDelAll, &QPushButton::clicked, this, &frmOnline::cmdDelAll_Click);
+    connect(Timer2, &QTimer::timeout, this, &frmOnline::Timer2_Timer);
+    connect(TimerWakup, &QTimer::timeout, this, &frmOnline::TimerWakup_Timer);
+    connect(TimerReset, &QTimer::timeout, this, &frmOnline::TimerReset_Timer);
 }
 
 QLabel *frmOnline::panel(int number) const
@@ -129,56 +504,527 @@ void frmOnline::applyTexts()
     mnabout->setText(ctx.Text(613));
     mnHelp->setText(ctx.Text(614));
     lblWarten->setText(ctx.Text(615));
+    const int labelTexts[] = {607, 608, 626, 627, 628, 630, 640, 641, 642};
+    for (int index = 0; index <= 8; ++index)
+        lblOnline[size_t(index)]->setText(ctx.Text(labelTexts[index]));
+    lblOnline[9]->clear();
+    lblOnline[10]->setText(ctx.Text(652));
+    lblOnline[12]->setText(ctx.Text(649));
+    lblOnline[13]->setText(ctx.Text(653));
+    lblOnline[15]->setText(ctx.Text(654));
+    const int lowerTexts[] = {656, 655, 658, 659, 657};
+    for (int index = 18; index <= 22; ++index)
+        lblOnline[size_t(index)]->setText(ctx.Text(lowerTexts[index - 18]));
+    for (int index : {11, 14, 16, 17})
+        lblOnline[size_t(index)]->setText(QStringLiteral("(mm)"));
+    cmdDelAkt->setText(ctx.Text(616));
+    cmdDelAll->setText(ctx.Text(617));
+    const int controlTexts[] = {629, 631, 633, 635, 632, 634, 636, 638, 639, 637, 647, 650, 651};
+    for (int index = 0; index < int(cmdControl.size()); ++index)
+        cmdControl[size_t(index)]->setText(ctx.Text(controlTexts[index]));
+    for (int index = 0; index < 5; ++index)
+        cmdActionTest[size_t(index)]->setText(ctx.Text(662));
+    cmdActionTest[5]->setText(ctx.Text(665));
+    OptionLumo[0]->setText(ctx.Text(640));
+    OptionLumo[1]->setText(ctx.Text(649));
     const int panelTips[] = {63, 64, 65, 66, 62};
     for (int number = 1; number <= 5; ++number)
         panel(number)->setToolTip(ctx.Text(panelTips[number - 1]));
     const int toolTips[] = {609, 611, 620, 610};
     for (size_t index = 0; index < Toolbar1.size(); ++index)
         Toolbar1[index]->setToolTip(ctx.Text(toolTips[index]));
+    Label1->setText(m_ctx.AppName);
+    lblTrademark->setText(QString(QChar(174)));
+}
+
+// The monitoring inputs are settings; the text boxes hold them while the window runs.
+void frmOnline::loadPanelInputs()
+{
+    for (int index = 0; index < 5; ++index) {
+        txtLumoGrenze[size_t(index)]->setText(m_ctx.OnlineLimits[size_t(index)]);
+        txtLumoAktion[size_t(index)]->setText(m_ctx.OnlineActions[size_t(index)]);
+    }
+    // A log name never chosen shows the usual one, so a first monitoring is logged.
+    txtLogfile->setText(m_ctx.OnlineLogfile.isEmpty() ? QStringLiteral("Monitoring.csv") : m_ctx.OnlineLogfile);
+}
+
+void frmOnline::storePanelInputs()
+{
+    for (int index = 0; index < 5; ++index) {
+        m_ctx.OnlineLimits[size_t(index)] = txtLumoGrenze[size_t(index)]->text();
+        m_ctx.OnlineActions[size_t(index)] = txtLumoAktion[size_t(index)]->text();
+    }
+    m_ctx.OnlineLogfile = txtLogfile->text();
 }
 
 void frmOnline::frmOnlineLaden()
 {
-    lstMesswerte->clear();
+    // Values not yet saved survive a trip to the offline mode.
+    if (m_receiver->ListSaved) {
+        m_list->clear();
+        m_receiver->MeasurementCounter = 0;
+    }
     setWindowTitle(ApplicationCaption() + QStringLiteral("   ") + m_ctx.Text(502));
     CentreOnScreen(*this);
     mnuOnline->setVisible(false);
     mnuOffline->setVisible(true);
+    frmControl[0]->setVisible(true);
+    frmControl[1]->setVisible(false);
+    frmWarten->raise();
     applyTexts();
     txtAnzeige->clear();
+    if (m_bigDisplay)
+        m_bigDisplay->lblAnzeigeBig->clear();
     setEnabled(false);
     frmWarten->setVisible(true);
     LoadSettings(m_ctx);
+    loadPanelInputs();
     ReadComPorts(m_ctx);
+    if (m_ctx.OnlinePort == QLatin1String("COM0")) {
+        m_windows.showSplash(this);
+        mnuSettings_Click();
+    } else {
+        SetComParametersOnline();
+    }
+    if (m_ctx.OnlineProtocol == QLatin1String("Protokoll_2")) {
+        showDeviceControlPanel(true);
+        if (!options() || !options()->isVisible())
+            cmdControl_Click(1);
+    }
     setEnabled(true);
     frmWarten->setVisible(false);
-    ListSaved = true;
+    m_receiver->ListSaved = !m_list->count();
+    Timer2->start();
+}
+
+void frmOnline::SetComParametersOnline()
+{
+    ::SetComParametersOnline(m_ctx, {m_windows.offline().MSComm1, MSComm1}, [this](const QString &port, const QString &device) {
+        panel(3)->setText(port);
+        panel(4)->setText(device);
+    });
+}
+
+void frmOnline::showDeviceControlPanel(bool deviceControl)
+{
+    frmControl[0]->setVisible(!deviceControl);
+    frmControl[1]->setVisible(deviceControl);
+}
+
+frmAnzeigeBig &frmOnline::bigDisplay()
+{
+    if (!m_bigDisplay) {
+        m_bigDisplay = new frmAnzeigeBig;
+        m_bigDisplay->setWindowTitle(m_ctx.Text(618));
+    }
+    return *m_bigDisplay;
+}
+
+void frmOnline::setKeystrokeBackend(std::unique_ptr<KeystrokeBackend> backend)
+{
+    m_keyBackend = std::move(backend);
+    m_keystrokes = std::make_unique<KeystrokeOutput>(m_ctx, m_keyBackend.get());
+}
+
+// ---- Timer2 and the receiver --------------------------------------------
+
+void frmOnline::Timer2_Timer()
+{
+    ReceiveTelegrams();
+    m_controls->Timer2Step();
+}
+
+void frmOnline::ReceiveTelegrams()
+{
+    if (!MSComm1.PortOpen()) {
+        Timer2->start();
+        return;
+    }
+    // A tick must not re-enter while the parse lets events run.
+    Timer2->stop();
+    QString arrived;
+    while (MSComm1.InBufferCount() > 0)
+        arrived += MSComm1.Input();
+    m_receiver->parse(arrived);
+    if (!m_unloading)
+        Timer2->start();
+}
+
+void frmOnline::TimerReset_Timer()
+{
+    m_controls->TimerReset_Timer();
+}
+
+void frmOnline::TimerWakup_Timer()
+{
+    m_controls->TimerWakup_Timer();
+}
+
+void frmOnline::cmdControl_Click(int index)
+{
+    m_controls->cmdControl_Click(index);
+}
+
+void frmOnline::cmdActionTest_Click(int index)
+{
+    m_controls->cmdActionTest_Click(index);
+}
+
+void frmOnline::OptionLumo_Click(int index)
+{
+    const bool series = index == 0;
+    frmLumoMessreihe->setVisible(series);
+    frmLumoUeberwachung->setVisible(!series);
+    for (int control : {0, 1, 2, 3, 4, 5, 6, 9, 10})
+        cmdControl[size_t(control)]->setEnabled(series);
+    if (OptionLumo[size_t(index)]->isChecked() == false)
+        OptionLumo[size_t(index)]->setChecked(true);
+}
+
+// ---- OnlineWindow ---------------------------------------------------------
+
+void frmOnline::showValue(const QString &valueText)
+{
+    txtAnzeige->setText(valueText);
+    if (m_bigDisplay)
+        m_bigDisplay->lblAnzeigeBig->setText(valueText);
+}
+
+bool frmOnline::sendMode() const
+{
+    return mnuSend->isChecked() && m_keystrokesUsable;
+}
+
+void frmOnline::sendValueAsKeys(const QString &valueText)
+{
+    if (!sendMode())
+        return;
+    if (m_keystrokes->SendValueAsKeys(valueText))
+        m_receiver->ListSaved = true;
+}
+
+void frmOnline::appendListLine(const QString &line)
+{
+    m_list->append(line);
+    selectLastLine();
+}
+
+void frmOnline::selectLastLine()
+{
+    const QModelIndex last = m_list->index(m_list->count() - 1);
+    lstMesswerte->setCurrentIndex(last);
+    lstMesswerte->scrollTo(last);
+}
+
+void frmOnline::setCounterPanel(const QString &text)
+{
+    panel(5)->setText(text);
+}
+
+QString frmOnline::zeroCaption() const
+{
+    return cmdControl[9]->text();
+}
+
+void frmOnline::setZeroCaption(const QString &caption)
+{
+    cmdControl[9]->setText(caption);
+}
+
+void frmOnline::setOffCaption(const QString &caption)
+{
+    cmdControl[4]->setText(caption);
+}
+
+void frmOnline::setFirmwareCaption(const QString &caption)
+{
+    lblOnline[5]->setText(caption);
+}
+
+void frmOnline::controlClick(int index)
+{
+    cmdControl_Click(index);
+}
+
+void frmOnline::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void frmOnline::writeToPort(const QString &text)
+{
+    if (MSComm1.PortOpen())
+        MSComm1.Output(text);
+}
+
+// ---- DevicePanel ----------------------------------------------------------
+
+bool frmOnline::isControlEnabled(int index) const
+{
+    return cmdControl[size_t(index)]->isEnabled();
+}
+
+void frmOnline::setControlEnabled(int index, bool enabled)
+{
+    cmdControl[size_t(index)]->setEnabled(enabled);
+}
+
+void frmOnline::setControlCaption(int index, const QString &caption)
+{
+    cmdControl[size_t(index)]->setText(caption);
+}
+
+void frmOnline::setDevicePanelEnabled(bool enabled)
+{
+    frmControl[1]->setEnabled(enabled);
+}
+
+void frmOnline::setPanelSwitchEnabled(bool enabled)
+{
+    for (QRadioButton *option : OptionLumo)
+        option->setEnabled(enabled);
+}
+
+QString frmOnline::statusLine() const
+{
+    return lblOnline[9]->text().replace(QLatin1Char('\n'), QLatin1Char('\r'));
+}
+
+void frmOnline::setStatusLine(const QString &text)
+{
+    lblOnline[9]->setText(DisplayText(text));
+}
+
+void frmOnline::setStatusColour(StatusColour colour)
+{
+    SetDisplayColour(lblOnline[9], colour == StatusColour::Red ? Red : Green);
+}
+
+QString frmOnline::valueText() const
+{
+    return txtAnzeige->text();
+}
+
+void frmOnline::clearValue()
+{
+    showValue(QString());
+}
+
+void frmOnline::setValueColour(StatusColour colour)
+{
+    const QColor &shade = colour == StatusColour::Red ? Red : Green;
+    SetDisplayColour(txtAnzeige, shade);
+    SetDisplayColour(bigDisplay().lblAnzeigeBig, shade);
+}
+
+QString frmOnline::intervalText() const
+{
+    return txtLumoIntervall->text();
+}
+
+void frmOnline::setIntervalText(const QString &text)
+{
+    txtLumoIntervall->setText(text);
+}
+
+void frmOnline::setIntervalEnabled(bool enabled)
+{
+    txtLumoIntervall->setEnabled(enabled);
+}
+
+QString frmOnline::limitText(int index) const
+{
+    return txtLumoGrenze[size_t(index)]->text();
+}
+
+void frmOnline::setLimitText(int index, const QString &text)
+{
+    txtLumoGrenze[size_t(index)]->setText(text);
+}
+
+void frmOnline::focusLimit(int index)
+{
+    txtLumoGrenze[size_t(index)]->setFocus(Qt::OtherFocusReason);
+    txtLumoGrenze[size_t(index)]->selectAll();
+}
+
+QString frmOnline::actionText(int index) const
+{
+    return txtLumoAktion[size_t(index)]->text();
+}
+
+QString frmOnline::logFileText() const
+{
+    return txtLogfile->text();
+}
+
+void frmOnline::setLogFileText(const QString &text)
+{
+    txtLogfile->setText(text);
+}
+
+void frmOnline::setMonitoringInputsEnabled(bool enabled)
+{
+    frmLumoUeberwachung2->setEnabled(enabled);
+}
+
+void frmOnline::setResetTimerActive(bool active)
+{
+    if (active)
+        TimerReset->start();
+    else
+        TimerReset->stop();
+}
+
+void frmOnline::setWakeupTimerActive(bool active)
+{
+    if (active && !TimerWakup->isActive())
+        TimerWakup->start();
+    else if (!active)
+        TimerWakup->stop();
+}
+
+void frmOnline::waitHandlingEvents(int milliseconds)
+{
+    WaitHandlingEvents(milliseconds);
+}
+
+// ---- List, menus, tool buttons --------------------------------------------
+
+void frmOnline::cmdDelAkt_Click()
+{
+    const int selected = lstMesswerte->currentIndex().isValid() ? lstMesswerte->currentIndex().row() : -1;
+    const int select = DeleteSelected(*m_list, selected, m_receiver->ListSaved);
+    if (select >= 0)
+        lstMesswerte->setCurrentIndex(m_list->index(select));
+    m_receiver->MeasurementCounter = m_list->count();
+    setCounterPanel(QString::number(m_receiver->MeasurementCounter));
+}
+
+void frmOnline::cmdDelAll_Click()
+{
+    DeleteAll(*m_list, m_receiver->ListSaved);
+    m_receiver->MeasurementCounter = 0;
+    setCounterPanel(QStringLiteral("0"));
+}
+
+void frmOnline::mnSave_Click()
+{
+    const QString waitCaption = lblWarten->text();
+    frmWarten->raise();
+    lblWarten->setText(m_ctx.Text(673));
+    frmWarten->setVisible(true);
+    const bool saved = SaveMeasurementCsv(m_ctx, *m_list, m_receiver->ListSaved);
+    frmWarten->setVisible(false);
+    lblWarten->setText(waitCaption);
+    if (!saved)
+        m_ctx.messages().show(m_ctx.Text(74));
 }
 
 void frmOnline::Toolbar1_Click(int index)
 {
-    if (index == 3)
-        mnuFileExit_Click();
+    switch (index) {
+    case 0: mnSave_Click(); break;
+    case 1: mnuSettings_Click(); break;
+    case 2:
+        if (bigDisplay().isVisible()) {
+            bigDisplay().hide();
+        } else {
+            bigDisplay().placeBeside(*this, m_ctx.Text(618), txtAnzeige->text());
+            bigDisplay().show();
+        }
+        break;
+    case 3: mnuFileExit_Click(); break;
+    default: break;
+    }
+}
+
+void frmOnline::mnuSettings_Click()
+{
+    if (!m_options) {
+        if (!m_optionsHost)
+            m_optionsHost = std::make_unique<OnlineWindowHost>(*this, m_windows);
+        m_options = new FrmOptionenOnline(m_ctx, *m_optionsHost, this);
+    }
+    m_options->show();
+    m_options->raise();
+    m_options->activateWindow();
+}
+
+FrmOptionenOnline *frmOnline::options() const
+{
+    return m_options.data();
 }
 
 void frmOnline::mnuFileExit_Click()
 {
-    SaveSettings(m_ctx);
     close();
 }
 
 void frmOnline::mnuSend_Click()
 {
-    mnuSend->trigger();
+    if (mnuSend->isChecked()) {
+        mnuSend->setChecked(false);
+        return;
+    }
+    if (!m_keystrokes)
+        setKeystrokeBackend(DesktopKeystrokeBackend());
+    // Without a way to type, values keep going to the list.
+    m_keystrokesUsable = m_keystrokes->KeystrokeModeSwitchedOn();
+    if (!m_keystrokesUsable)
+        return;
+    mnuSend->setChecked(true);
+    showMinimized();
+    if (m_bigDisplay && m_bigDisplay->isVisible())
+        m_bigDisplay->showMinimized();
 }
 
+// Closing by any means offers the save of unsaved values first, so closing
+// the window never drops what was measured.
 void frmOnline::closeEvent(QCloseEvent *event)
 {
-    event->accept();
-    if (m_windows.programEnded())
+    if (m_windows.programEnded()) {
+        event->accept();
         return;
+    }
+    if (!m_receiver->ListSaved && !mnuSend->isChecked()) {
+        mnSave_Click();
+        if (!m_receiver->ListSaved) {
+            event->ignore();
+            return;
+        }
+    }
+    if (!FlushOutputBeforeUnload()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    storePanelInputs();
     SaveSettings(m_ctx);
     m_windows.endProgram();
+}
+
+bool frmOnline::FlushOutputBeforeUnload()
+{
+    if (!MSComm1.PortOpen())
+        return true;
+    QDateTime deadline = m_ctx.clock().now().addSecs(UnsentOutputPatienceSeconds);
+    while (MSComm1.OutBufferCount() > 0) {
+        WaitHandlingEvents(10);
+        if (m_ctx.clock().now() <= deadline)
+            continue;
+        const MsgAnswer answer = m_ctx.messages().show(QStringLiteral("Daten können nicht gesendet werden"),
+                                                       MsgButtons::AbortRetryIgnore, MsgIcon::Question);
+        if (answer == MsgAnswer::Abort)
+            return false;
+        if (answer == MsgAnswer::Ignore)
+            break;
+        deadline = m_ctx.clock().now().addSecs(UnsentOutputPatienceSeconds);
+    }
+    m_unloading = true;
+    Timer2->stop();
+    MSComm1.close();
+    return true;
 }
 
 void frmOnline::mnuOffline_Click()

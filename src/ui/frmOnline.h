@@ -1,28 +1,46 @@
 #pragma once
 
+#include "DevicePanel.h"
 #include "SerialPort.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTimer;
 class QToolButton;
 struct AppContext;
 class AppWindows;
+class FrmOptionenOnline;
+class KeystrokeBackend;
+class KeystrokeOutput;
+class MeasurementList;
 class StatusPanels;
+class TelegramReceiver;
+class frmAnzeigeBig;
+class OnlineWindowHost;
+class ControlPanelLogic;
 
-// The online window: live values, measurement list and device control.
-class frmOnline final : public QMainWindow
+// The online window: live values, measurement list, keystroke output and, for
+// the instruments of the second protocol, device control, series and monitoring.
+class frmOnline final : public QMainWindow, public DevicePanel
 {
     Q_OBJECT
 public:
     frmOnline(AppContext &ctx, AppWindows &windows);
+    ~frmOnline() override;
 
     void frmOnlineLaden();
     QLabel *panel(int number) const;
@@ -46,20 +64,108 @@ public:
     // Controls
     std::array<QToolButton *, 4> Toolbar1{};
     QLineEdit *txtAnzeige = nullptr;
-    QListWidget *lstMesswerte = nullptr;
+    QListView *lstMesswerte = nullptr;
+    QListWidget *lstTemp = nullptr;
+    QPushButton *cmdDelAkt = nullptr;
+    QPushButton *cmdDelAll = nullptr;
     QFrame *frmWarten = nullptr;
     QLabel *lblWarten = nullptr;
 
-    SerialPort MSComm1;
-    bool ListSaved = true;
+    std::array<QGroupBox *, 2> frmControl{};
+    QLabel *Label1 = nullptr;
+    QLabel *lblTrademark = nullptr;
+    std::array<QLabel *, 2> Image1{};
+    std::array<QRadioButton *, 2> OptionLumo{};
+    QGroupBox *frmLumoButtons = nullptr;
+    QGroupBox *frmLumoMessreihe = nullptr;
+    QGroupBox *frmLumoUeberwachung = nullptr;
+    QFrame *frmLumoUeberwachung2 = nullptr;
+    std::array<QPushButton *, 13> cmdControl{};
+    std::array<QLabel *, 23> lblOnline{};
+    QLineEdit *txtLumoIntervall = nullptr;
+    std::array<QLineEdit *, 5> txtLumoGrenze{};
+    std::array<QLineEdit *, 5> txtLumoAktion{};
+    QLineEdit *txtLogfile = nullptr;
+    std::array<QPushButton *, 6> cmdActionTest{};
 
+    QTimer *Timer2 = nullptr;
+    QTimer *TimerWakup = nullptr;
+    QTimer *TimerReset = nullptr;
+
+    SerialPort MSComm1;
+
+    frmAnzeigeBig &bigDisplay();
+    MeasurementList &measurementList() { return *m_list; }
+    TelegramReceiver &receiver() { return *m_receiver; }
+    // The options dialog while it is loaded; null otherwise.
+    FrmOptionenOnline *options() const;
+    // Tests put a recording backend in place of the desktop's.
+    void setKeystrokeBackend(std::unique_ptr<KeystrokeBackend> backend);
+
+    // Timer2: receive, then the series and the monitoring when they run.
+    void Timer2_Timer();
+    void ReceiveTelegrams();
+    void TimerReset_Timer();
+    void TimerWakup_Timer();
+
+    void cmdControl_Click(int index);
+    void cmdActionTest_Click(int index);
+    void OptionLumo_Click(int index);
+    void cmdDelAkt_Click();
+    void cmdDelAll_Click();
     void Toolbar1_Click(int index);
+    void mnSave_Click();
+    void mnuSettings_Click();
     void mnuFileExit_Click();
     // Keystroke output on or off, as the menu entry does.
     void mnuSend_Click();
     void mnuOffline_Click();
     void mnabout_Click();
     void mnHelp_Click();
+    // Applies the online settings to MSComm1 and opens it.
+    void SetComParametersOnline();
+    // Shows the device control panel (second protocol) or the product panel.
+    void showDeviceControlPanel(bool deviceControl);
+
+    // OnlineWindow
+    void showValue(const QString &valueText) override;
+    bool sendMode() const override;
+    void sendValueAsKeys(const QString &valueText) override;
+    void appendListLine(const QString &line) override;
+    void setCounterPanel(const QString &text) override;
+    QString zeroCaption() const override;
+    void setZeroCaption(const QString &caption) override;
+    void setOffCaption(const QString &caption) override;
+    void setFirmwareCaption(const QString &caption) override;
+    void controlClick(int index) override;
+    void processEvents() override;
+    void writeToPort(const QString &text) override;
+
+    // DevicePanel
+    bool isControlEnabled(int index) const override;
+    void setControlEnabled(int index, bool enabled) override;
+    void setControlCaption(int index, const QString &caption) override;
+    void setDevicePanelEnabled(bool enabled) override;
+    void setPanelSwitchEnabled(bool enabled) override;
+    QString statusLine() const override;
+    void setStatusLine(const QString &text) override;
+    void setStatusColour(StatusColour colour) override;
+    QString valueText() const override;
+    void clearValue() override;
+    void setValueColour(StatusColour colour) override;
+    QString intervalText() const override;
+    void setIntervalText(const QString &text) override;
+    void setIntervalEnabled(bool enabled) override;
+    QString limitText(int index) const override;
+    void setLimitText(int index, const QString &text) override;
+    void focusLimit(int index) override;
+    QString actionText(int index) const override;
+    QString logFileText() const override;
+    void setLogFileText(const QString &text) override;
+    void setMonitoringInputsEnabled(bool enabled) override;
+    void setResetTimerActive(bool active) override;
+    void setWakeupTimerActive(bool active) override;
+    void waitHandlingEvents(int milliseconds) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -67,9 +173,29 @@ protected:
 private:
     void buildMenus();
     void buildControls();
+    QWidget *buildProductPanel();
+    QWidget *buildDevicePanel();
+    QWidget *buildSeriesPanel();
+    QWidget *buildMonitoringPanel();
+    void connectControls();
     void applyTexts();
+    void loadPanelInputs();
+    void storePanelInputs();
+    // Form_Unload step 1: false when the user chose Abort.
+    bool FlushOutputBeforeUnload();
+    void selectLastLine();
 
     AppContext &m_ctx;
     AppWindows &m_windows;
     StatusPanels *m_panels = nullptr;
+    MeasurementList *m_list = nullptr;
+    std::unique_ptr<TelegramReceiver> m_receiver;
+    std::unique_ptr<KeystrokeBackend> m_keyBackend;
+    std::unique_ptr<KeystrokeOutput> m_keystrokes;
+    std::unique_ptr<ControlPanelLogic> m_controls;
+    std::unique_ptr<OnlineWindowHost> m_optionsHost;
+    QPointer<frmAnzeigeBig> m_bigDisplay;
+    QPointer<FrmOptionenOnline> m_options;
+    bool m_keystrokesUsable = false;
+    bool m_unloading = false;
 };

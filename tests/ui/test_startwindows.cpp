@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
@@ -37,7 +38,8 @@ SystemFacts SampleFacts()
 struct Run
 {
     TemporarySettings settings;
-    PseudoTerminal line; // the instrument on COM1
+    PseudoTerminal line;       // the instrument on COM1
+    PseudoTerminal onlineLine; // the live instrument on COM2
     FakeSeams fakes;
     AppContext ctx{fakes.seams()};
     AppWindows windows{ctx};
@@ -49,7 +51,11 @@ struct Run
         windows.setQuitAction([this] { ++quits; });
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"), QStringLiteral("Tavo Connect"));
         store.setValue(QStringLiteral("interface/port"), QStringLiteral("COM1"));
+        store.setValue(QStringLiteral("Onlinemode/Port"), QStringLiteral("COM2"));
+        store.setValue(QStringLiteral("Onlinemode/settings"), QStringLiteral("9600,n,8,1"));
+        store.setValue(QStringLiteral("Onlinemode/Protokoll"), QStringLiteral("Protokoll_1"));
         AssignSerialDevice(ctx, 1, line.slavePath());
+        AssignSerialDevice(ctx, 2, onlineLine.slavePath());
     }
 
     bool start(const QString &commandLine, const QString &currentDirectory = QDir::tempPath())
@@ -255,7 +261,7 @@ void TestStartWindows::exitSavesSettingsAndEnds()
 
     Run online;
     QVERIFY(online.start(QStringLiteral("/online")));
-    online.ctx.OnlineLimits[0] = QStringLiteral("30.5");
+    online.windows.online().txtLumoGrenze[0]->setText(QStringLiteral("30.5")); // the box holds the setting
     online.windows.online().close();
     QVERIFY(online.windows.programEnded());
     QSettings store2(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"), QStringLiteral("Tavo Connect"));

@@ -1,0 +1,547 @@
+#include "AppContext.h"
+#include "AppWindows.h"
+#include "FakeSeams.h"
+#include "FrmMain.h"
+#include "FrmOptionenOnline.h"
+#include "KeystrokeOutput.h"
+#include "Language.h"
+#include "MeasurementList.h"
+#include "ModalDriver.h"
+#include "OnlineSimulatorHost.h"
+#include "PortMapping.h"
+#include "PseudoTerminal.h"
+#include "TelegramReceiver.h"
+#include "TestEnvironment.h"
+#include "frmAnzeigeBig.h"
+#include "frmOnline.h"
+#include "frmSplash.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+constexpr int ArrivalTimeoutMs = 10000;
+
+const QByteArray Ack("\x02" "ACK\x03", 5);
+
+QSettings Store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"),
+                     QStringLiteral("Tavo Connect"));
+}
+
+void StoreOnlineDevice(const QString &port, const QString &settings, const QString &protocol)
+{
+    QSettings store = Store();
+    store.setValue(QStringLiteral("Onlinemode/Port"), port);
+    store.setValue(QStringLiteral("Onlinemode/settings"), settings);
+    store.setValue(QStringLiteral("Onlinemode/Protokoll"), protocol);
+}
+
+// Strokes the window hands to the desktop, kept for the test.
+class RecordingBackend final : public KeystrokeBackend
+{
+public:
+    explicit RecordingBackend(QList<QList<KeyStroke>> &typed, bool usable = true)
+        : m_typed(typed), m_usable(usable)
+    {
+    }
+    bool available(QString *why) override
+    {
+        if (!m_usable && why)
+            *why = QStringLiteral("no display");
+        return m_usable;
+    }
+    void type(const QList<KeyStroke> &strokes) override { m_typed.append(strokes); }
+
+private:
+    QList<QList<KeyStroke>> &m_typed;
+    bool m_usable;
+};
+
+// One program run with the online window against a simulated instrument on COM2.
+struct OnlineRun
+{
+    TemporarySettings settings;
+    FakeSeams fakes;
+    AppContext ctx{fakes.seams()};
+    AppWindows windows{ctx};
+    std::unique_ptr<sim::OnlineSimulatorHost> instrument;
+    QList<QList<KeyStroke>> typed;
+    int quits = 0;
+
+    explicit OnlineRun(sim::OnlineProtocol protocol, QList<double> values = {12.34}, int intervalMs = 100)
+    {
+        QLocale::setDefault(QLocale::c());
+        ctx.ProgramDirectory = ShippedProgramDirectory();
+        QString language = QStringLiteral("english");
+        LoadLanguage(ctx, language);
+        windows.setQuitAction([this] { ++quits; });
+        sim::OnlineSimulatorOptions options;
+        options.engine.protocol = protocol;
+        options.engine.values = std::move(values);
+        options.engine.intervalMs = intervalMs;
+        instrument = std::make_unique<sim::OnlineSimulatorHost>(options);
+        instrument->start();
+        AssignSerialDevice(ctx, 2, instrument->devicePath());
+        const char *names[] = {"", "Protokoll_1", "Protokoll_2", "Protokoll_3"};
+        const char *parameters[] = {"", "2400,n,7,2", "4800,n,8,2", "9600,n,8,1"};
+        StoreOnlineDevice(QStringLiteral("COM2"), QLatin1String(parameters[int(protocol)]),
+                          QLatin1String(names[int(protocol)]));
+        window().setKeystrokeBackend(std::make_unique<RecordingBackend>(typed));
+    }
+
+    frmOnline &window() { return windows.online(); }
+
+    void start()
+    {
+        window().show();
+        window().frmOnlineLaden();
+    }
+
+    QStringList lines() { return window().measurementList().lines(); }
+
+    bool waitForLines(int count)
+    {
+        return QTest::qWaitFor([&] { return window().measurementList().count() >= count; }, ArrivalTimeoutMs);
+    }
+};
+
+} // namespace
+
+class TestFrmOnline : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startSetsTheLanguageTexts();
+    void protocol1ValuesReachListAndLargeDisplay();
+    void protocol3ValuesAreAcknowledged();
+    void firstStartShowsAboutThenOptionsWithoutOpening();
+    void protocol2StartResetsThenLeavesRest();
+    void largeDisplayAboveOrBelow();
+    void deleteButtonsRenumber();
+    void saveWritesTheListAndAFailureSays74();
+    void exitOffersTheSaveOfUnsavedValues_data();
+    void exitOffersTheSaveOfUnsavedValues();
+    void cancelledSaveKeepsTheWindowAndValues();
+    void unsentOutputAsksAbortRetryIgnore();
+    void sendModeTypesInsteadOfListing();
+    void sendModeWithoutBackendKeepsListing();
+    void panelSwitchShowsSeriesOrMonitoring();
+    void switchToOfflineAndBackKeepsUnsavedValues();
+    void seriesFillsTheListAtItsInterval();
+    void monitoringReactsToAValueAboveTheLimit();
+};
+
+void TestFrmOnline::startSetsTheLanguageTexts()
+{
+    OnlineRun run(sim::OnlineProtocol::One);
+    run.start();
+    frmOnline &w = run.window();
+    QVERIFY(w.windowTitle().endsWith(run.ctx.Text(502)));
+    QCOMPARE(w.mnSave->text(), run.ctx.Text(609));
+    QCOMPARE(w.mnuSend->text(), run.ctx.Text(676));
+    QCOMPARE(w.cmdDelAkt->text(), run.ctx.Text(616));
+    QCOMPARE(w.cmdControl[0]->text(), run.ctx.Text(629));
+    QCOMPARE(w.cmdControl[12]->text(), run.ctx.Text(651));
+    QCOMPARE(w.lblOnline[21]->text(), run.ctx.Text(659));
+    QCOMPARE(w.lblOnline[11]->text(), QStringLiteral("(mm)"));
+    QCOMPARE(w.cmdActionTest[5]->text(), run.ctx.Text(665));
+    QCOMPARE(w.lblTrademark->text(), QString(QChar(174)));
+    QCOMPARE(w.Toolbar1[2]->toolTip(), run.ctx.Text(620));
+    QCOMPARE(w.panel(5)->toolTip(), run.ctx.Text(62));
+    QVERIFY(w.frmControl[0]->isVisible());
+    QVERIFY(!w.frmControl[1]->isVisible());
+    QVERIFY(!w.mnuOnline->isVisible());
+    QVERIFY(w.Timer2->isActive());
+    QVERIFY(w.isEnabled());
+    QVERIFY(!w.frmWarten->isVisible());
+    QCOMPARE(w.txtLumoGrenze[0]->text(), QStringLiteral("20.1"));
+    QCOMPARE(w.txtLumoGrenze[4]->text(), QStringLiteral("300"));
+    QCOMPARE(w.txtLogfile->text(), QStringLiteral("Monitoring.csv"));
+    QVERIFY(w.cmdControl[2]->isEnabled() == false && w.cmdControl[6]->isEnabled() == false);
+    QVERIFY(run.fakes.messages.shown.isEmpty());
+}
+
+void TestFrmOnline::protocol1ValuesReachListAndLargeDisplay()
+{
+    OnlineRun run(sim::OnlineProtocol::One, {12.34, -1.5});
+    run.start();
+    QTest::mouseClick(run.window().Toolbar1[2], Qt::LeftButton);
+    QVERIFY(run.window().bigDisplay().isVisible());
+    QVERIFY(run.waitForLines(3));
+    const QStringList lines = run.lines();
+    QCOMPARE(lines.at(0), QStringLiteral("00001 +0012.34 mm 2026-03-08 16:06:09"));
+    QCOMPARE(lines.at(1), QStringLiteral("00002 -0001.50 mm 2026-03-08 16:06:09"));
+    QVERIFY(QTest::qWaitFor([&] {
+        return run.window().bigDisplay().lblAnzeigeBig->text() == run.window().txtAnzeige->text()
+               && !run.window().txtAnzeige->text().isEmpty();
+    }));
+    QCOMPARE(run.window().panel(5)->text(), QString::number(run.window().measurementList().count()));
+    QCOMPARE(run.window().lstMesswerte->currentIndex().row(), run.window().measurementList().count() - 1);
+    QVERIFY(!run.window().receiver().ListSaved);
+    QCOMPARE(run.window().bigDisplay().windowTitle(), run.ctx.Text(618));
+    QTest::mouseClick(run.window().Toolbar1[2], Qt::LeftButton);
+    QVERIFY(!run.window().bigDisplay().isVisible());
+}
+
+void TestFrmOnline::protocol3ValuesAreAcknowledged()
+{
+    OnlineRun run(sim::OnlineProtocol::Three, {12.5, 3});
+    Store().setValue(QStringLiteral("settings/KommaChar"), QStringLiteral("."));
+    run.start();
+    QVERIFY(run.waitForLines(2));
+    QVERIFY(run.lines().at(0).startsWith(QStringLiteral("00001 A+ ")));
+    QVERIFY(run.lines().at(0).contains(QStringLiteral("12.5 mm")));
+    QVERIFY(QTest::qWaitFor([&] { return run.instrument->ackCount() >= 2; }, ArrivalTimeoutMs));
+    QVERIFY(run.instrument->receivedLog().startsWith(Ack + Ack));
+}
+
+void TestFrmOnline::firstStartShowsAboutThenOptionsWithoutOpening()
+{
+    OnlineRun run(sim::OnlineProtocol::Two);
+    StoreOnlineDevice(QStringLiteral("COM0"), QStringLiteral("4800,n,8,2"), QStringLiteral("Protokoll_2"));
+    QStringList seen;
+    ModalDriver driver([&](QWidget *modal) {
+        if (auto *splash = qobject_cast<frmSplash *>(modal)) {
+            seen.append(QStringLiteral("about"));
+            QTest::keyClick(splash, Qt::Key_Return);
+        }
+    });
+    run.start();
+    QCOMPARE(seen, QStringList{QStringLiteral("about")});
+    QVERIFY(run.window().options());
+    QVERIFY(run.window().options()->isVisible());
+    QCOMPARE(run.fakes.messages.texts(), QStringList{run.ctx.Text(621)});
+    QVERIFY(!run.window().MSComm1.PortOpen());
+    QTest::qWait(300);
+    QVERIFY(run.instrument->commands().isEmpty());
+    QVERIFY(run.window().frmControl[1]->isVisible());
+}
+
+void TestFrmOnline::protocol2StartResetsThenLeavesRest()
+{
+    OnlineRun run(sim::OnlineProtocol::Two);
+    run.start();
+    frmOnline &w = run.window();
+    QVERIFY(w.frmControl[1]->isVisible());
+    QVERIFY(!w.frmControl[0]->isVisible());
+    QVERIFY(QTest::qWaitFor([&] { return !run.instrument->commands().isEmpty(); }, ArrivalTimeoutMs));
+    QCOMPARE(run.instrument->commands().at(0).text, QByteArray("GR"));
+    QVERIFY(!w.frmControl[1]->isEnabled());
+    QCOMPARE(w.lblOnline[9]->text(), run.ctx.Text(648));
+    QVERIFY(QTest::qWaitFor([&] { return run.instrument->commands().size() >= 2; }, ArrivalTimeoutMs));
+    QCOMPARE(run.instrument->commands().at(1).text, QByteArray("FR0"));
+    QVERIFY(w.frmControl[1]->isEnabled());
+    QVERIFY(run.instrument->receivedLog().startsWith(QByteArray("GR\n\rFR0\n\r")));
+    QVERIFY(QTest::qWaitFor([&] { return w.txtAnzeige->text() == QStringLiteral("+012.3 mm "); }, ArrivalTimeoutMs));
+    QVERIFY(run.lines().isEmpty()); // device values go to the series, not straight to the list
+}
+
+void TestFrmOnline::largeDisplayAboveOrBelow()
+{
+    OnlineRun run(sim::OnlineProtocol::One);
+    run.start();
+    frmOnline &w = run.window();
+    frmAnzeigeBig &big = w.bigDisplay();
+    w.move(w.x(), 500);
+    big.placeBeside(w, QStringLiteral("Large"), QStringLiteral("+1.0 mm"));
+    QCOMPARE(big.frameGeometry().bottom() + 1, w.frameGeometry().top());
+    QCOMPARE(big.x(), w.frameGeometry().left());
+    QCOMPARE(big.lblAnzeigeBig->text(), QStringLiteral("+1.0 mm"));
+    w.move(w.x(), 0);
+    big.placeBeside(w, QStringLiteral("Large"), QString());
+    QCOMPARE(big.frameGeometry().top(), w.frameGeometry().top() + w.frameGeometry().height());
+}
+
+void TestFrmOnline::deleteButtonsRenumber()
+{
+    OnlineRun run(sim::OnlineProtocol::One, {1, 2, 3}, 50);
+    run.start();
+    QVERIFY(run.waitForLines(3));
+    run.window().MSComm1.close(); // no more values
+    QTest::qWait(300);
+    const int count = run.window().measurementList().count();
+    run.window().lstMesswerte->setCurrentIndex(run.window().measurementList().index(0));
+    QTest::mouseClick(run.window().cmdDelAkt, Qt::LeftButton);
+    QCOMPARE(run.window().measurementList().count(), count - 1);
+    QVERIFY(run.lines().at(0).startsWith(QStringLiteral("00001 +0002.00 mm")));
+    QCOMPARE(run.window().panel(5)->text(), QString::number(count - 1));
+    QTest::mouseClick(run.window().cmdDelAll, Qt::LeftButton);
+    QCOMPARE(run.window().measurementList().count(), 0);
+    QCOMPARE(run.window().panel(5)->text(), QStringLiteral("0"));
+    QVERIFY(run.window().receiver().ListSaved);
+}
+
+void TestFrmOnline::saveWritesTheListAndAFailureSays74()
+{
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.start();
+    QVERIFY(run.waitForLines(2));
+    run.window().MSComm1.close();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("values.csv"));
+    run.fakes.fileDialogs.fileNames.push_back(file);
+    QTest::mouseClick(run.window().Toolbar1[0], Qt::LeftButton);
+    QVERIFY(run.window().receiver().ListSaved);
+    const QList<QByteArray> records = ReadFile(file).split('\n');
+    QCOMPARE(records.size() - 1, run.window().measurementList().count());
+    QCOMPARE(records.at(0), QByteArray("00001;+0012.34;mm;2026-03-08;16:06:09\r"));
+    QVERIFY(run.fakes.messages.shown.isEmpty());
+    QVERIFY(!run.window().frmWarten->isVisible());
+
+    run.fakes.fileDialogs.fileNames.push_back(std::nullopt);
+    run.window().mnSave->trigger();
+    QCOMPARE(run.fakes.messages.texts(), QStringList{run.ctx.Text(74)});
+}
+
+void TestFrmOnline::exitOffersTheSaveOfUnsavedValues_data()
+{
+    QTest::addColumn<bool>("sendMode");
+    QTest::addColumn<bool>("throughMenu");
+    QTest::newRow("exit menu") << false << true;
+    QTest::newRow("close box") << false << false;
+    QTest::newRow("send mode on") << true << true;
+}
+
+void TestFrmOnline::exitOffersTheSaveOfUnsavedValues()
+{
+    QFETCH(bool, sendMode);
+    QFETCH(bool, throughMenu);
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.start();
+    QVERIFY(run.waitForLines(1));
+    if (sendMode) {
+        run.window().mnuSend->trigger();
+        QVERIFY(run.window().mnuSend->isChecked());
+    }
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("exit.csv"));
+    run.fakes.fileDialogs.fileNames.push_back(file);
+    if (throughMenu)
+        run.window().mnuFileExit->trigger();
+    else
+        run.window().close();
+    QCOMPARE(run.fakes.fileDialogs.saveRequests.size(), sendMode ? 0 : 1);
+    QCOMPARE(QFile::exists(file), !sendMode);
+    QCOMPARE(run.quits, 1);
+    QVERIFY(run.windows.programEnded());
+    QVERIFY(!run.window().MSComm1.PortOpen());
+    QCOMPARE(Store().value(QStringLiteral("Onlinemode/Port")).toString(), QStringLiteral("COM2"));
+}
+
+void TestFrmOnline::cancelledSaveKeepsTheWindowAndValues()
+{
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.start();
+    QVERIFY(run.waitForLines(1));
+    run.fakes.fileDialogs.fileNames.push_back(std::nullopt);
+    run.window().mnuFileExit->trigger();
+    QCOMPARE(run.fakes.messages.texts(), QStringList{run.ctx.Text(74)});
+    QCOMPARE(run.quits, 0);
+    QVERIFY(run.window().isVisible());
+    QVERIFY(run.window().measurementList().count() >= 1);
+    QVERIFY(run.window().MSComm1.PortOpen());
+}
+
+void TestFrmOnline::unsentOutputAsksAbortRetryIgnore()
+{
+    PseudoTerminal line; // nobody reads it: output stays in the buffer
+    OnlineRun run(sim::OnlineProtocol::One);
+    AssignSerialDevice(run.ctx, 2, line.slavePath());
+    run.start();
+    QVERIFY(run.window().MSComm1.PortOpen());
+    run.window().cmdDelAll_Click();
+    run.window().writeToPort(QString(200000, QLatin1Char('x')));
+    QVERIFY(run.window().MSComm1.OutBufferCount() > 0);
+    int questions = 0;
+    auto clockAhead = std::make_unique<QTimer>();
+    QObject::connect(clockAhead.get(), &QTimer::timeout, [&] { run.fakes.clock.advanceSeconds(1); });
+    clockAhead->start(5);
+    run.fakes.messages.answerNext(MsgAnswer::Retry);
+    run.fakes.messages.answerNext(MsgAnswer::Abort);
+    run.window().close();
+    questions = int(run.fakes.messages.shown.size());
+    QCOMPARE(questions, 2);
+    QCOMPARE(run.fakes.messages.shown.at(0).text, QStringLiteral("Daten können nicht gesendet werden"));
+    QCOMPARE(run.fakes.messages.shown.at(0).buttons, MsgButtons::AbortRetryIgnore);
+    QCOMPARE(run.fakes.messages.shown.at(0).icon, MsgIcon::Question);
+    QCOMPARE(run.quits, 0);
+    QVERIFY(run.window().MSComm1.PortOpen());
+    run.fakes.messages.answerNext(MsgAnswer::Ignore);
+    run.window().close();
+    QCOMPARE(run.quits, 1);
+    QVERIFY(!run.window().MSComm1.PortOpen());
+}
+
+void TestFrmOnline::sendModeTypesInsteadOfListing()
+{
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.start();
+    run.window().mnuSend->trigger();
+    QVERIFY(run.window().mnuSend->isChecked());
+    QVERIFY(run.window().isMinimized());
+    run.window().cmdDelAll_Click();
+    QVERIFY(QTest::qWaitFor([&] { return run.typed.size() >= 2; }, ArrivalTimeoutMs));
+    QCOMPARE(KeystrokesText(run.typed.at(0)), QStringLiteral("{+}0012.34{ENTER}"));
+    QCOMPARE(run.window().measurementList().count(), 0);
+    QVERIFY(run.window().receiver().ListSaved);
+    run.window().mnuSend->trigger();
+    QVERIFY(!run.window().mnuSend->isChecked());
+    QVERIFY(run.waitForLines(1));
+}
+
+void TestFrmOnline::sendModeWithoutBackendKeepsListing()
+{
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.window().setKeystrokeBackend(std::make_unique<RecordingBackend>(run.typed, false));
+    run.start();
+    run.window().mnuSend->trigger();
+    QCOMPARE(run.fakes.messages.shown.size(), 1);
+    QCOMPARE(run.fakes.messages.shown.at(0).icon, MsgIcon::Critical);
+    QVERIFY(!run.window().mnuSend->isChecked());
+    QVERIFY(!run.window().isMinimized());
+    QVERIFY(run.waitForLines(2));
+    QVERIFY(run.typed.isEmpty());
+    QCOMPARE(run.fakes.messages.shown.size(), 1);
+}
+
+void TestFrmOnline::panelSwitchShowsSeriesOrMonitoring()
+{
+    OnlineRun run(sim::OnlineProtocol::Two);
+    run.start();
+    frmOnline &w = run.window();
+    QVERIFY(QTest::qWaitFor([&] { return w.frmControl[1]->isEnabled(); }, ArrivalTimeoutMs));
+    QVERIFY(w.frmLumoMessreihe->isVisible());
+    QVERIFY(!w.frmLumoUeberwachung->isVisible());
+    QTest::mouseClick(w.OptionLumo[1], Qt::LeftButton);
+    QVERIFY(!w.frmLumoMessreihe->isVisible());
+    QVERIFY(w.frmLumoUeberwachung->isVisible());
+    for (int index : {0, 1, 2, 3, 4, 5, 6, 9, 10})
+        QVERIFY2(!w.cmdControl[size_t(index)]->isEnabled(), qPrintable(QString::number(index)));
+    QTest::mouseClick(w.OptionLumo[0], Qt::LeftButton);
+    QVERIFY(w.frmLumoMessreihe->isVisible());
+    for (int index : {0, 1, 2, 3, 4, 5, 6, 9, 10})
+        QVERIFY2(w.cmdControl[size_t(index)]->isEnabled(), qPrintable(QString::number(index)));
+}
+
+void TestFrmOnline::switchToOfflineAndBackKeepsUnsavedValues()
+{
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.start();
+    QVERIFY(run.waitForLines(2));
+    QSettings store = Store();
+    store.setValue(QStringLiteral("interface/port"), QStringLiteral("COM3"));
+    PseudoTerminal module;
+    AssignSerialDevice(run.ctx, 3, module.slavePath());
+    run.window().mnuOffline->trigger();
+    QVERIFY(!run.window().MSComm1.PortOpen());
+    QVERIFY(!run.window().isVisible());
+    QVERIFY(run.windows.offline().isVisible());
+    const QStringList kept = run.lines();
+    run.windows.offline().mnuOnline->trigger();
+    QVERIFY(run.window().isVisible());
+    QVERIFY(run.window().MSComm1.PortOpen());
+    QCOMPARE(run.lines().mid(0, kept.size()), kept);
+    QVERIFY(!run.window().receiver().ListSaved);
+}
+
+namespace {
+
+// Lets the program's clock run five times faster than the real one, so the
+// device's values (every 100 ms) arrive every half second of program time.
+class FastClock
+{
+public:
+    explicit FastClock(SettableClock &clock)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [&clock] { clock.advanceSeconds(0.25); });
+        m_timer.start(50);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+bool WaitForDevicePanel(frmOnline &w)
+{
+    return QTest::qWaitFor([&] { return w.frmControl[1]->isEnabled() && !w.TimerReset->isActive(); }, ArrivalTimeoutMs);
+}
+
+} // namespace
+
+void TestFrmOnline::seriesFillsTheListAtItsInterval()
+{
+    OnlineRun run(sim::OnlineProtocol::Two, {12.34}, 100);
+    run.start();
+    frmOnline &w = run.window();
+    QVERIFY(WaitForDevicePanel(w));
+    w.txtLumoIntervall->setText(QStringLiteral("2,4"));
+    FastClock clock(run.fakes.clock);
+    QTest::mouseClick(w.cmdControl[7], Qt::LeftButton);
+    QCOMPARE(w.txtLumoIntervall->text(), QStringLiteral("2"));
+    QVERIFY(w.cmdControl[8]->isEnabled());
+    QVERIFY(!w.cmdControl[7]->isEnabled() && !w.OptionLumo[1]->isEnabled());
+    const QDateTime started = run.fakes.clock.now();
+    QVERIFY(run.waitForLines(4));
+    QTest::mouseClick(w.cmdControl[8], Qt::LeftButton);
+    const int listed = w.measurementList().count();
+    const double programSeconds = started.msecsTo(run.fakes.clock.now()) / 1000.0;
+    // One line every two seconds of program time, give or take a tick.
+    QVERIFY2(listed <= programSeconds / 2 + 2, qPrintable(QStringLiteral("%1 lines in %2 s").arg(listed).arg(programSeconds)));
+    const QStringList lines = run.lines();
+    QVERIFY(lines.at(0).startsWith(QStringLiteral("00001 +012.3 mm   2026-03-08 16:06:")));
+    QTest::qWait(600);
+    QCOMPARE(w.measurementList().count(), listed); // stopped
+    QVERIFY(w.cmdControl[7]->isEnabled());
+    QVERIFY(w.OptionLumo[1]->isEnabled());
+    QVERIFY(!w.receiver().ListSaved);
+}
+
+void TestFrmOnline::monitoringReactsToAValueAboveTheLimit()
+{
+    OnlineRun run(sim::OnlineProtocol::Two, {12.34}, 100);
+    run.start();
+    frmOnline &w = run.window();
+    QVERIFY(WaitForDevicePanel(w));
+    QTemporaryDir folder;
+    const QString log = folder.filePath(QStringLiteral("limits.txt"));
+    QTest::mouseClick(w.OptionLumo[1], Qt::LeftButton);
+    w.txtLumoGrenze[0]->setText(QStringLiteral("10"));
+    w.txtLumoAktion[0]->setText(QStringLiteral("/usr/bin/notify / above"));
+    w.txtLogfile->setText(log);
+    FastClock clock(run.fakes.clock);
+    QTest::mouseClick(w.cmdControl[11], Qt::LeftButton);
+    QVERIFY(w.cmdControl[12]->isEnabled());
+    QVERIFY(!w.frmLumoUeberwachung2->isEnabled());
+    QVERIFY(QTest::qWaitFor([&] { return w.lblOnline[9]->text().startsWith(run.ctx.Text(664)); }, ArrivalTimeoutMs));
+    QCOMPARE(w.lblOnline[9]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(w.txtAnzeige->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QCOMPARE(run.fakes.shell.calls.size(), 1);
+    QCOMPARE(run.fakes.shell.calls.at(0).file, QStringLiteral("/usr/bin/notify"));
+    QCOMPARE(run.fakes.shell.calls.at(0).parameters, QStringLiteral("above"));
+    QTest::mouseClick(w.cmdControl[12], Qt::LeftButton);
+    QVERIFY(w.frmLumoUeberwachung2->isEnabled());
+    const QStringList logLines = QString::fromLocal8Bit(ReadFile(log)).split(QStringLiteral("\r\n"));
+    QCOMPARE(logLines.size(), 5); // start, the event, stop, the empty line after it, and the end
+    QVERIFY(logLines.at(0).endsWith(run.ctx.Text(650) + QStringLiteral(" ") + QString(49, QLatin1Char('*'))));
+    QVERIFY(logLines.at(1).contains(QStringLiteral(": ") + run.ctx.Text(664) + QStringLiteral(" 2026-03-08 16:06:")));
+    QVERIFY(logLines.at(1).endsWith(QStringLiteral(" (+012.3 mm )")));
+}
+
+QTEST_MAIN(TestFrmOnline)
+#include "test_frmonline.moc"
