@@ -95,7 +95,29 @@ void TelegramReceiver::ParseProtocol1()
     }
 }
 
+// Telegrams that arrived together are taken one by one, each ended by its
+// LF CR: taken as one text, a value would sweep away a status reply behind it
+// (the firmware line never showed while values flowed) and a reply behind a
+// value would be read as the value's field.
 void TelegramReceiver::ParseProtocol2()
+{
+    const QString end = QStringLiteral("\n\r");
+    QString pending = ReceiveBuffer;
+    ReceiveBuffer.clear();
+    for (;;) {
+        const qsizetype stop = pending.indexOf(end);
+        if (stop < 0 || stop + end.size() == pending.size()) {
+            ReceiveBuffer += pending;
+            ParseProtocol2Telegram();
+            return;
+        }
+        ReceiveBuffer += pending.left(stop + end.size());
+        pending.remove(0, stop + end.size());
+        ParseProtocol2Telegram();
+    }
+}
+
+void TelegramReceiver::ParseProtocol2Telegram()
 {
     if (ReceiveBuffer.contains(QLatin1String("dmm"))) {
         if (DmmFieldIncomplete())

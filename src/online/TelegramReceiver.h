@@ -33,6 +33,8 @@ public:
 private:
     void ParseProtocol1();
     void ParseProtocol2();
+    // The keyword tests on what ReceiveBuffer holds.
+    void ParseProtocol2Telegram();
     void ParseProtocol3();
     // True when a "dmm" field has not fully arrived yet.
     bool DmmFieldIncomplete() const;

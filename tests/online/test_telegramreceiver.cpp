@@ -344,7 +344,8 @@ void TestTelegramReceiver::protocol2Values_data()
     QTest::newRow("split waits for the field") << QStringList{"dmm+01", "23\n\r"} << "+012.3 mm " << "";
     QTest::newRow("split keeps the waiting part") << QStringList{"dmm+01"} << "" << "dmm+01";
     QTest::newRow("concatenated takes the latest")
-        << QStringList{"dmm+0123\n\rdmm+0124\n\r"} << "+012.4 mm " << "";
+        << QStringList{"dmm+0123\n\rdmm+0124\n\r"} << "+012.3 mm |+012.4 mm " << "";
+    QTest::newRow("value behind an echo") << QStringList{"FR0\n\rdmm+0124\n\r"} << "+012.4 mm " << "";
     QTest::newRow("no sign dropped") << QStringList{"dmm 0123\n\r"} << "" << "";
     QTest::newRow("garbage tail dropped") << QStringList{"dmm+0123xyz"} << "" << "";
     QTest::newRow("garbage stays") << QStringList{"xyz"} << "" << "xyz";
@@ -362,7 +363,10 @@ void TestTelegramReceiver::protocol2Values()
     f.fakes.clock.set(QDateTime(QDate(2026, 3, 8), QTime(16, 6, 9, 500)));
     f.feed(chunks);
 
-    QCOMPARE(f.window.shown, value.isEmpty() ? QStringList() : QStringList{value});
+    // Several values: each is shown in turn, the last one stays.
+    const QStringList values = value.isEmpty() ? QStringList() : value.split(QLatin1Char('|'));
+    QCOMPARE(f.window.shown, values);
+    value = values.isEmpty() ? QString() : values.last();
     QCOMPARE(f.receiver.LastValueText, value);
     QCOMPARE(f.receiver.LastValueStamp, value.isEmpty() ? QString() : Stamp);
     QCOMPARE(f.receiver.LastValueSeconds, value.isEmpty() ? 0.0f : 57969.5f);
@@ -431,6 +435,11 @@ void TestTelegramReceiver::protocol2Status_data()
     QTest::newRow("GR echo") << QStringList{"GR\n\r"} << QStringList{} << "";
     QTest::newRow("K") << QStringList{"xK"} << QStringList{} << "";
     QTest::newRow("unknown stays") << QStringList{"xyz", "123"} << QStringList{} << "xyz123";
+    QTest::newRow("status reply behind a value")
+        << QStringList{"dmm+0020\n\rGR\n\rLASEMP 0000000 L800 V2.13\n\rdmm+0039\n\r"}
+        << QStringList{"zero:NULL", "show:+002.0 mm ", "firmware:Firmware V2.13", "off:AUS", "events", "click:5",
+                       "show:+003.9 mm "}
+        << "";
 }
 
 void TestTelegramReceiver::protocol2Status()

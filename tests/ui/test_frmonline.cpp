@@ -17,6 +17,7 @@
 #include "frmSplash.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -237,18 +238,29 @@ void TestFrmOnline::protocol2StartResetsThenLeavesRest()
 {
     OnlineRun run(sim::OnlineProtocol::Two);
     run.start();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     frmOnline &w = run.window();
     QVERIFY(w.frmControl[1]->isVisible());
     QVERIFY(!w.frmControl[0]->isVisible());
-    QVERIFY(QTest::qWaitFor([&] { return !run.instrument->commands().isEmpty(); }, ArrivalTimeoutMs));
-    QCOMPARE(run.instrument->commands().at(0).text, QByteArray("GR"));
     QVERIFY(!w.frmControl[1]->isEnabled());
     QCOMPARE(w.lblOnline[9]->text(), run.ctx.Text(648));
-    QVERIFY(QTest::qWaitFor([&] { return run.instrument->commands().size() >= 2; }, ArrivalTimeoutMs));
-    QCOMPARE(run.instrument->commands().at(1).text, QByteArray("FR0"));
-    QVERIFY(w.frmControl[1]->isEnabled());
-    QVERIFY(run.instrument->receivedLog().startsWith(QByteArray("GR\n\rFR0\n\r")));
-    QVERIFY(QTest::qWaitFor([&] { return w.txtAnzeige->text() == QStringLiteral("+012.3 mm "); }, ArrivalTimeoutMs));
+    QVERIFY(QTest::qWaitFor([&] { return !run.instrument->commands().isEmpty(); }, ArrivalTimeoutMs));
+    QCOMPARE(run.instrument->commands().at(0).text, QByteArray("GR"));
+    // The status reply shows the firmware and leaves the rest mode at once.
+    QVERIFY(QTest::qWaitFor([&] { return w.lblOnline[5]->text() == run.ctx.Text(630) + QStringLiteral(" V2.13"); },
+                            ArrivalTimeoutMs));
+    QVERIFY(QTest::qWaitFor([&] { return w.frmControl[1]->isEnabled(); }, ArrivalTimeoutMs));
+    QVERIFY(sinceStart.elapsed() >= 2000); // the reset holds the panel for 2.5 s
+    QVERIFY(QTest::qWaitFor([&] { return run.instrument->commands().size() >= 3; }, ArrivalTimeoutMs));
+    QList<QByteArray> commands;
+    for (const sim::RecognisedCommand &command : run.instrument->commands())
+        commands.append(command.text);
+    QCOMPARE(commands, (QList<QByteArray>{"GR", "FR0", "FR0"}));
+    QVERIFY(run.instrument->receivedLog().startsWith(QByteArray("GR\n\rFR0\n\rFR0\n\r")));
+    QVERIFY(w.lblOnline[9]->text().isEmpty());
+    QVERIFY(!w.cmdControl[5]->isEnabled() && w.cmdControl[2]->isEnabled());
+    QVERIFY(QTest::qWaitFor([&] { return w.txtAnzeige->text().endsWith(QStringLiteral(" mm ")); }, ArrivalTimeoutMs));
     QVERIFY(run.lines().isEmpty()); // device values go to the series, not straight to the list
 }
 
