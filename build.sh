@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Sets up what Tavo Connect needs on Debian, builds it, and starts it or runs
 # its tests:
-#   ./build.sh run [switches]   install, build, start the program
+#   ./build.sh run [--protocol 1|2|3] [switches]
+#                               install, build, start the program (against the
+#                               simulators, online of that protocol, when no
+#                               instrument is set up)
 #   ./build.sh test             install, build, run every test
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -43,35 +46,68 @@ instrument_set_up() {
     [ -f "$file" ] && grep -Eiq '^port=COM[1-9][0-9]*[[:space:]]*$' "$file"
 }
 
-# Without an instrument the program meets the bundled simulator: a memory
-# module on a pseudo-terminal, wired to COM1 in a settings folder of its own,
-# so the user's settings stay untouched.
-run_with_simulator() {
-    local demo_home="$PWD/$BUILD_DIR/demo-home"
-    mkdir -p "$demo_home/Tavo Connect"
-    "$BUILD_DIR/bin/tavo-sim" module --device 2 > "$demo_home/sim.out" 2> "$demo_home/sim.log" &
-    local sim_pid=$!
-    trap 'kill $sim_pid 2>/dev/null || true' EXIT
+# Starts a simulator and prints the device it serves (empty when it failed).
+start_simulator() {
+    local out=$1 log=$2
+    shift 2
+    "$BUILD_DIR/bin/tavo-sim" "$@" > "$out" 2> "$log" &
+    SIM_PIDS+=($!)
     local device=""
     for _ in $(seq 50); do
-        device=$(head -n 1 "$demo_home/sim.out" 2>/dev/null || true)
+        device=$(head -n 1 "$out" 2>/dev/null || true)
         [ -n "$device" ] && break
         sleep 0.1
     done
-    if [ -z "$device" ]; then
+    echo "$device"
+}
+
+# The instrument name of a language-module entry, as the online options show it.
+language_text() {
+    grep -a "^$1=" lang/english.txt | head -n 1 | cut -d= -f2- | tr -d '\r'
+}
+
+# Without an instrument the program meets the bundled simulators: a memory
+# module wired to COM1 and an online instrument of the chosen telegram
+# protocol wired to COM2, in a settings folder of their own, so the user's
+# settings stay untouched.
+run_with_simulator() {
+    local protocol=$1
+    shift
+    local demo_home="$PWD/$BUILD_DIR/demo-home"
+    mkdir -p "$demo_home/Tavo Connect"
+    SIM_PIDS=()
+    trap 'kill "${SIM_PIDS[@]}" 2>/dev/null || true' EXIT
+    local module online
+    module=$(start_simulator "$demo_home/module.out" "$demo_home/module.log" module --device 2)
+    online=$(start_simulator "$demo_home/online.out" "$demo_home/online.log" online --protocol "$protocol" --interval 1000)
+    if [ -z "$module" ] || [ -z "$online" ]; then
         echo "The instrument simulator did not start:" >&2
-        cat "$demo_home/sim.log" >&2
+        cat "$demo_home/module.log" "$demo_home/online.log" >&2
         exit 1
     fi
+    local parameters device_name
+    case "$protocol" in
+        1) parameters="2400,n,7,2"; device_name=$(language_text 700) ;;
+        2) parameters="4800,n,8,2"; device_name=$(language_text 703) ;;
+        3) parameters="9600,n,8,1"; device_name=$(language_text 720) ;;
+    esac
     cat > "$demo_home/Tavo Connect/Tavo Connect.conf" <<CONF
 [interface]
 port=COM1
 
+[Onlinemode]
+Port=COM2
+settings="$parameters"
+Protokoll=Protokoll_$protocol
+DeviceName=$device_name
+
 [Ports]
-COM1=$device
+COM1=$module
+COM2=$online
 CONF
-    echo "No instrument is set up: Tavo Connect talks to the instrument simulator on $device (COM1)."
-    echo "Its settings live in $demo_home; the simulator logs to $demo_home/sim.log."
+    echo "No instrument is set up: Tavo Connect talks to the instrument simulators:"
+    echo "  memory module on $module (COM1), online instrument of protocol $protocol on $online (COM2)."
+    echo "Their settings live in $demo_home; the simulators log to $demo_home/*.log."
     XDG_CONFIG_HOME="$demo_home" "$BUILD_DIR/bin/tavo-connect" "$@"
 }
 
@@ -79,12 +115,21 @@ command=${1:-}
 [ $# -gt 0 ] && shift
 case "$command" in
     run)
+        protocol=1
+        if [ "${1:-}" = "--protocol" ]; then
+            protocol=${2:-}
+            shift 2 || true
+        fi
+        case "$protocol" in
+            1|2|3) ;;
+            *) echo "--protocol takes 1, 2 or 3" >&2; exit 2 ;;
+        esac
         install_packages
         build
         if instrument_set_up; then
             exec "$BUILD_DIR/bin/tavo-connect" "$@"
         fi
-        run_with_simulator "$@"
+        run_with_simulator "$protocol" "$@"
         ;;
     test)
         install_packages
@@ -93,7 +138,7 @@ case "$command" in
         xvfb-run -a ctest --test-dir "$BUILD_DIR" --output-on-failure
         ;;
     *)
-        echo "usage: $0 run [switches] | test" >&2
+        echo "usage: $0 run [--protocol 1|2|3] [switches] | test" >&2
         exit 2
         ;;
 esac
