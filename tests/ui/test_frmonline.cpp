@@ -130,6 +130,7 @@ class TestFrmOnline : public QObject
 private Q_SLOTS:
     void startSetsTheLanguageTexts();
     void protocol1ValuesReachListAndLargeDisplay();
+    void protocol3ValuesAreAcknowledged_data();
     void protocol3ValuesAreAcknowledged();
     void firstStartShowsAboutThenOptionsWithoutOpening();
     void protocol2StartResetsThenLeavesRest();
@@ -200,14 +201,28 @@ void TestFrmOnline::protocol1ValuesReachListAndLargeDisplay()
     QVERIFY(!run.window().bigDisplay().isVisible());
 }
 
+void TestFrmOnline::protocol3ValuesAreAcknowledged_data()
+{
+    QTest::addColumn<bool>("noAck");
+    QTest::newRow("acknowledged") << false;
+    QTest::newRow("/NOACK") << true;
+}
+
 void TestFrmOnline::protocol3ValuesAreAcknowledged()
 {
+    QFETCH(bool, noAck);
     OnlineRun run(sim::OnlineProtocol::Three, {12.5, 3});
+    run.ctx.NoAck = noAck;
     Store().setValue(QStringLiteral("settings/KommaChar"), QStringLiteral("."));
     run.start();
     QVERIFY(run.waitForLines(2));
     QVERIFY(run.lines().at(0).startsWith(QStringLiteral("00001 A+ ")));
     QVERIFY(run.lines().at(0).contains(QStringLiteral("12.5 mm")));
+    if (noAck) {
+        QTest::qWait(300);
+        QVERIFY(run.instrument->receivedLog().isEmpty());
+        return;
+    }
     QVERIFY(QTest::qWaitFor([&] { return run.instrument->ackCount() >= 2; }, ArrivalTimeoutMs));
     QVERIFY(run.instrument->receivedLog().startsWith(Ack + Ack));
 }
