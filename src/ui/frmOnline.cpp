@@ -212,9 +212,10 @@ void frmOnline::buildControls()
 
     // Column heads over the list: position, value, measuring date, clock time.
     auto *heads = new QHBoxLayout;
+    heads->setSpacing(0);
     for (int index = 0; index <= 3; ++index) {
         lblOnline[size_t(index)] = NamedLabel(central, IndexedName("lblOnline", index));
-        heads->addWidget(lblOnline[size_t(index)], index == 1 ? 2 : 1);
+        heads->addWidget(lblOnline[size_t(index)], index == 3 ? 1 : 0);
     }
 
     lstMesswerte = new QListView(central);
@@ -224,6 +225,8 @@ void frmOnline::buildControls()
     lstMesswerte->setUniformItemSizes(true); // a million lines stay quick
     lstMesswerte->setSelectionMode(QAbstractItemView::SingleSelection);
     lstMesswerte->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    heads->setContentsMargins(lstMesswerte->frameWidth() + 3, 0, 0, 0);
+    alignHeads(QStringLiteral("00000 +0000.00 mm 2000-01-01 00:00:00"));
     lstTemp = new QListWidget(central);
     lstTemp->setObjectName(QStringLiteral("lstTemp"));
     lstTemp->setVisible(false);
@@ -534,6 +537,7 @@ void frmOnline::applyTexts()
     for (size_t index = 0; index < Toolbar1.size(); ++index)
         Toolbar1[index]->setToolTip(ctx.Text(toolTips[index]));
     Label1->setText(m_ctx.AppName);
+    alignHeads(m_headsLine); // the head texts changed
     lblTrademark->setText(QString(QChar(174)));
 }
 
@@ -707,6 +711,26 @@ void frmOnline::appendListLine(const QString &line)
 {
     m_list->append(line);
     selectLastLine();
+    if (line.size() != m_headsLine.size())
+        alignHeads(line);
+}
+
+// Each head starts over its column of the fixed-pitch list; the value column
+// is as wide as the instrument's value texts.
+void frmOnline::alignHeads(const QString &line)
+{
+    constexpr qsizetype StampLength = 19; // "YYYY-MM-DD HH:MM:SS"
+    const qsizetype numberEnd = line.indexOf(QLatin1Char(' '));
+    const qsizetype dateStart = line.size() - StampLength;
+    if (numberEnd < 0 || dateStart <= numberEnd)
+        return;
+    m_headsLine = line;
+    const int digit = QFontMetrics(lstMesswerte->font()).horizontalAdvance(QLatin1Char('0'));
+    lblOnline[0]->setFixedWidth(int(numberEnd + 1) * digit);
+    lblOnline[1]->setFixedWidth(int(dateStart - numberEnd - 1) * digit);
+    // A head longer than the date pushes the time head on rather than overlap it.
+    const int dateHead = lblOnline[2]->fontMetrics().horizontalAdvance(lblOnline[2]->text()) + digit;
+    lblOnline[2]->setFixedWidth(std::max(11 * digit, dateHead));
 }
 
 void frmOnline::selectLastLine()

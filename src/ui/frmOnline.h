@@ -184,6 +184,7 @@ private:
     // Form_Unload step 1: false when the user chose Abort.
     bool FlushOutputBeforeUnload();
     void selectLastLine();
+    void alignHeads(const QString &line);
 
     AppContext &m_ctx;
     AppWindows &m_windows;
@@ -198,4 +199,6 @@ private:
     QPointer<FrmOptionenOnline> m_options;
     bool m_keystrokesUsable = false;
     bool m_unloading = false;
+    // The list line the column heads were aligned to.
+    QString m_headsLine;
 };
