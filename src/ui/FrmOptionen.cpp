@@ -32,12 +32,6 @@ const QString NoPort = QStringLiteral("COM0");
 const QString BaudRates[] = {QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600")};
 
 // A language text, or the built-in caption when the module lacks the entry.
-QString Caption(const AppContext &ctx, int index, const QString &builtIn)
-{
-    const QString &text = ctx.Text(index);
-    return DisplayText(text.isEmpty() ? builtIn : text);
-}
-
 QRadioButton *Radio(QWidget *parent, const char *name, const QString &text)
 {
     auto *button = new QRadioButton(text, parent);

@@ -37,12 +37,6 @@ constexpr OnlineDevice OnlineDevices[] = {
 };
 
 // A language text, or the built-in caption when the module lacks the entry.
-QString Caption(const AppContext &ctx, int index, const QString &builtIn)
-{
-    const QString &text = ctx.Text(index);
-    return DisplayText(text.isEmpty() ? builtIn : text);
-}
-
 template <typename Widget>
 Widget *Named(Widget *widget, const QString &name)
 {

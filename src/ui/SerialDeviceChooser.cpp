@@ -16,16 +16,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString Caption(const AppContext &ctx, int index, const QString &builtIn)
-{
-    const QString &text = ctx.Text(index);
-    return DisplayText(text.isEmpty() ? builtIn : text);
-}
-
-} // namespace
-
 SerialDeviceChooser::SerialDeviceChooser(const AppContext &ctx, QWidget *parent)
     : QWidget(parent)
     , m_ctx(ctx)

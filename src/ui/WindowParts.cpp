@@ -119,3 +119,9 @@ void OpenHelp(const AppContext &ctx)
 {
     ctx.shell().open(ctx.Text(77), QString(), ctx.ProgramDirectory);
 }
+
+QString Caption(const AppContext &ctx, int index, const QString &builtIn)
+{
+    const QString &text = ctx.Text(index);
+    return DisplayText(text.isEmpty() ? builtIn : text);
+}

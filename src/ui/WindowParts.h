@@ -49,5 +49,8 @@ private:
 // Language texts break lines with a lone carriage return; widgets want "\n".
 QString DisplayText(const QString &text);
 
+// A language text for display; the built-in text when the module lacks it.
+QString Caption(const AppContext &ctx, int index, const QString &builtIn);
+
 // Opens the help document named by the language module.
 void OpenHelp(const AppContext &ctx);
