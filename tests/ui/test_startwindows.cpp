@@ -2,6 +2,7 @@
 #include "AppWindows.h"
 #include "FakeSeams.h"
 #include "FrmMain.h"
+#include "KeystrokeOutput.h"
 #include "PortMapping.h"
 #include "PseudoTerminal.h"
 #include "SubMain.h"
@@ -33,6 +34,14 @@ SystemFacts SampleFacts()
     return facts;
 }
 
+// Takes keystrokes and drops them.
+class SilentKeyboard final : public KeystrokeBackend
+{
+public:
+    bool available(QString *) override { return true; }
+    void type(const QList<KeyStroke> &) override {}
+};
+
 // One program run: fake platform, private settings, windows that do not
 // really quit the application.
 struct Run
@@ -56,6 +65,8 @@ struct Run
         store.setValue(QStringLiteral("Onlinemode/Protokoll"), QStringLiteral("Protokoll_1"));
         AssignSerialDevice(ctx, 1, line.slavePath());
         AssignSerialDevice(ctx, 2, onlineLine.slavePath());
+        // /EXTERN needs something that can type, whatever desktop runs the test.
+        windows.online().setKeystrokeBackend(std::make_unique<SilentKeyboard>());
     }
 
     bool start(const QString &commandLine, const QString &currentDirectory = QDir::tempPath())
