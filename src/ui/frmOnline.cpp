@@ -222,7 +222,10 @@ void frmOnline::buildControls()
     lstMesswerte->setObjectName(QStringLiteral("lstMesswerte"));
     lstMesswerte->setModel(m_list);
     lstMesswerte->setFont(ListFont());
-    lstMesswerte->setUniformItemSizes(true); // a million lines stay quick
+    // A million lines stay quick: equal line heights, and the layout is done
+    // in batches instead of over the whole list at every new line.
+    lstMesswerte->setUniformItemSizes(true);
+    lstMesswerte->setLayoutMode(QListView::Batched);
     lstMesswerte->setSelectionMode(QAbstractItemView::SingleSelection);
     lstMesswerte->setEditTriggers(QAbstractItemView::NoEditTriggers);
     heads->setContentsMargins(lstMesswerte->frameWidth() + 3, 0, 0, 0);

@@ -1,0 +1,89 @@
+// The online window's measurement list at a million lines: each line added
+// as the receiver adds it (appended, selected, scrolled to), one deletion in
+// the middle by its button with the repaint after it, deleting all, and the
+// peak memory of the process. Runs under the offscreen platform.
+#include "AppContext.h"
+#include "AppWindows.h"
+#include "MeasurementLine.h"
+#include "MeasurementList.h"
+#include "QtSeams.h"
+#include "frmOnline.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int LineCount = 1'000'000;
+
+double Milliseconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double PeakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    DesktopSeams desktop;
+    AppContext ctx(desktop.seams());
+    AppWindows windows(ctx);
+    windows.setQuitAction([] {});
+    frmOnline &window = windows.online();
+    window.resize(1000, 660);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const QString stamp = QStringLiteral("2026-03-08 16:06:09");
+    const QString value = QStringLiteral("+0012.34 mm");
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 1; i <= LineCount; ++i) {
+        window.appendListLine(ListLine(i, value, stamp));
+        if (i % 4 == 0) // the window repaints once per 250 ms tick, which brings about four values
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    const double appendS = Milliseconds(timer) / 1000.0;
+
+    window.lstMesswerte->setCurrentIndex(window.measurementList().index(LineCount / 2));
+    QCoreApplication::processEvents();
+    timer.restart();
+    window.cmdDelAkt_Click();
+    window.lstMesswerte->viewport()->repaint();
+    const double deleteOneMs = Milliseconds(timer);
+    if (window.measurementList().count() != LineCount - 1) {
+        std::fprintf(stderr, "deletion went wrong\n");
+        return 1;
+    }
+
+    timer.restart();
+    window.cmdDelAll_Click();
+    window.lstMesswerte->viewport()->repaint();
+    const double deleteAllMs = Milliseconds(timer);
+
+    std::printf("lines=%d\n", LineCount);
+    std::printf("window_append_1m_s=%.3f\n", appendS);
+    std::printf("window_delete_one_ms=%.2f\n", deleteOneMs);
+    std::printf("window_delete_all_ms=%.2f\n", deleteAllMs);
+    std::printf("peak_rss_mb=%.0f\n", PeakRssMb());
+    return 0;
+}
