@@ -13,7 +13,6 @@
 #include "frmOnline.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -30,15 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QFont ValueListFont()
-{
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPointSize(QApplication::font().pointSize());
-    return font;
-}
 
 QPushButton *CommandButton(const char *name, QWidget *parent)
 {
@@ -120,10 +110,10 @@ void FrmMain::buildControls()
     Label4->setObjectName(QStringLiteral("Label4"));
     List1 = new QListWidget(central);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(ValueListFont());
+    List1->setFont(FixedPitchListFont());
     List1->setUniformItemSizes(true);
     for (QLabel *heading : {Label1, Label2, Label4})
-        heading->setFont(ValueListFont());
+        heading->setFont(FixedPitchListFont());
 
     BtnChkBat = CommandButton("BtnChkBat", central);
     BtnDelRam = CommandButton("BtnDelRam", central);

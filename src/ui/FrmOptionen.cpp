@@ -31,7 +31,6 @@ constexpr int NumberFieldWidth = 10;
 const QString NoPort = QStringLiteral("COM0");
 const QString BaudRates[] = {QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600")};
 
-// A language text, or the built-in caption when the module lacks the entry.
 QRadioButton *Radio(QWidget *parent, const char *name, const QString &text)
 {
     auto *button = new QRadioButton(text, parent);

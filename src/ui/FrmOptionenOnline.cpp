@@ -36,19 +36,6 @@ constexpr OnlineDevice OnlineDevices[] = {
     {704, "4800,n,7,2", "Protokoll_1"}, {703, "4800,n,8,2", "Protokoll_2"}, {720, "9600,n,8,1", "Protokoll_3"},
 };
 
-// A language text, or the built-in caption when the module lacks the entry.
-template <typename Widget>
-Widget *Named(Widget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-QString Element(const char *array, int index)
-{
-    return QLatin1String(array) + QLatin1Char('_') + QString::number(index);
-}
-
 } // namespace
 
 FrmOptionenOnline::FrmOptionenOnline(AppContext &ctx, OnlineOptionsHost &host, QWidget *parent)
@@ -73,23 +60,23 @@ void FrmOptionenOnline::buildControls()
     ComboCOM_Port = Named(new QComboBox(this), QStringLiteral("ComboCOM_Port"));
     DeviceChooser = new SerialDeviceChooser(m_ctx, this);
     for (int i = 0; i < int(lstGeraete.size()); ++i) {
-        lstGeraete[i] = Named(new QListWidget(this), Element("lstGeraete", i));
+        lstGeraete[i] = Named(new QListWidget(this), ElementName("lstGeraete", i));
         lstGeraete[i]->setSelectionMode(QAbstractItemView::SingleSelection);
     }
     for (int i = 0; i < int(Label1.size()); ++i)
-        Label1[i] = Named(new QLabel(this), Element("Label1", i));
+        Label1[i] = Named(new QLabel(this), ElementName("Label1", i));
     Label1[3]->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     frameDeciPoint = Named(new QGroupBox(this), QStringLiteral("frameDeciPoint"));
     auto *decimal = new QVBoxLayout(frameDeciPoint);
     for (int i = 0; i < int(optDeciPoint.size()); ++i) {
-        optDeciPoint[i] = Named(new QRadioButton(frameDeciPoint), Element("optDeciPoint", i));
+        optDeciPoint[i] = Named(new QRadioButton(frameDeciPoint), ElementName("optDeciPoint", i));
         decimal->addWidget(optDeciPoint[i]);
     }
     frameUnit = Named(new QGroupBox(this), QStringLiteral("frameUnit"));
     auto *unit = new QVBoxLayout(frameUnit);
     for (int i = 0; i < int(optMasseinheit.size()); ++i) {
-        optMasseinheit[i] = Named(new QRadioButton(frameUnit), Element("optMasseinheit", i));
+        optMasseinheit[i] = Named(new QRadioButton(frameUnit), ElementName("optMasseinheit", i));
         unit->addWidget(optMasseinheit[i]);
     }
     // Buttons that change nothing would only mislead.

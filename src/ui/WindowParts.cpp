@@ -3,6 +3,7 @@
 #include "AppContext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -124,4 +125,18 @@ QString Caption(const AppContext &ctx, int index, const QString &builtIn)
 {
     const QString &text = ctx.Text(index);
     return DisplayText(text.isEmpty() ? builtIn : text);
+}
+
+QFont FixedPitchListFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSize(QApplication::font().pointSize());
+    return font;
+}
+
+QString ElementName(const char *array, int index)
+{
+    return QLatin1String(array) + QLatin1Char('_') + QString::number(index);
 }

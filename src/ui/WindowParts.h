@@ -49,6 +49,20 @@ private:
 // Language texts break lines with a lone carriage return; widgets want "\n".
 QString DisplayText(const QString &text);
 
+// The fixed-pitch font of the value lists, so their columns line up.
+QFont FixedPitchListFont();
+
+// A new control with its object name, so tests find it by the control's name.
+template <typename Widget>
+Widget *Named(Widget *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+// The object name of element index of a control array: "cmdControl_7".
+QString ElementName(const char *array, int index);
+
 // A language text for display; the built-in text when the module lacks it.
 QString Caption(const AppContext &ctx, int index, const QString &builtIn);
 

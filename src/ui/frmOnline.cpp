@@ -21,8 +21,8 @@
 #endif
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -49,39 +49,6 @@ const QColor Red(255, 0, 0);
 // How long the unload waits for unsent output before it asks.
 constexpr int UnsentOutputPatienceSeconds = 10;
 
-QString IndexedName(const char *name, int index)
-{
-    return QLatin1String(name) + QLatin1Char('_') + QString::number(index);
-}
-
-QPushButton *NamedButton(QWidget *parent, const QString &name)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(name);
-    return button;
-}
-
-QLabel *NamedLabel(QWidget *parent, const QString &name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QLineEdit *NamedEdit(QWidget *parent, const QString &name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
-QGroupBox *NamedGroup(QWidget *parent, const char *name)
-{
-    auto *group = new QGroupBox(parent);
-    group->setObjectName(QLatin1String(name));
-    return group;
-}
-
 // A text in a display colour on black, so the pure red and green read well.
 void SetDisplayColour(QWidget *widget, const QColor &colour)
 {
@@ -98,15 +65,6 @@ void SetDisplayBackground(QWidget *widget)
     palette.setColor(QPalette::Base, Qt::black);
     widget->setAutoFillBackground(true);
     widget->setPalette(palette);
-}
-
-QFont ListFont()
-{
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPointSize(QApplication::font().pointSize());
-    return font;
 }
 
 // The desktop's keystroke facility; none where the platform offers none.
@@ -198,7 +156,7 @@ void frmOnline::buildControls()
     auto *central = new QWidget(this);
     frmWarten = WaitFrame(central, lblWarten);
 
-    txtAnzeige = NamedEdit(central, QStringLiteral("txtAnzeige"));
+    txtAnzeige = Named(new QLineEdit(central), QStringLiteral("txtAnzeige"));
     txtAnzeige->setReadOnly(true);
     txtAnzeige->setAlignment(Qt::AlignCenter);
     QFont valueFont(QStringLiteral("Liberation Mono"));
@@ -214,14 +172,14 @@ void frmOnline::buildControls()
     auto *heads = new QHBoxLayout;
     heads->setSpacing(0);
     for (int index = 0; index <= 3; ++index) {
-        lblOnline[size_t(index)] = NamedLabel(central, IndexedName("lblOnline", index));
+        lblOnline[size_t(index)] = Named(new QLabel(central), ElementName("lblOnline", index));
         heads->addWidget(lblOnline[size_t(index)], index == 3 ? 1 : 0);
     }
 
     lstMesswerte = new QListView(central);
     lstMesswerte->setObjectName(QStringLiteral("lstMesswerte"));
     lstMesswerte->setModel(m_list);
-    lstMesswerte->setFont(ListFont());
+    lstMesswerte->setFont(FixedPitchListFont());
     // A million lines stay quick: equal line heights, and the layout is done
     // in batches instead of over the whole list at every new line.
     lstMesswerte->setUniformItemSizes(true);
@@ -234,8 +192,8 @@ void frmOnline::buildControls()
     lstTemp->setObjectName(QStringLiteral("lstTemp"));
     lstTemp->setVisible(false);
 
-    cmdDelAkt = NamedButton(central, QStringLiteral("cmdDelAkt"));
-    cmdDelAll = NamedButton(central, QStringLiteral("cmdDelAll"));
+    cmdDelAkt = Named(new QPushButton(central), QStringLiteral("cmdDelAkt"));
+    cmdDelAll = Named(new QPushButton(central), QStringLiteral("cmdDelAll"));
     auto *deleteRow = new QHBoxLayout;
     deleteRow->addWidget(cmdDelAkt);
     deleteRow->addWidget(cmdDelAll);
@@ -248,8 +206,8 @@ void frmOnline::buildControls()
     left->addWidget(lstMesswerte, 1);
     left->addLayout(deleteRow);
 
-    frmControl[0] = NamedGroup(central, "frmControl_0");
-    frmControl[1] = NamedGroup(central, "frmControl_1");
+    frmControl[0] = Named(new QGroupBox(central), QStringLiteral("frmControl_0"));
+    frmControl[1] = Named(new QGroupBox(central), QStringLiteral("frmControl_1"));
     auto *productLayout = new QVBoxLayout(frmControl[0]);
     productLayout->addWidget(buildProductPanel());
     auto *deviceLayout = new QVBoxLayout(frmControl[1]);
@@ -283,19 +241,19 @@ void frmOnline::buildControls()
 QWidget *frmOnline::buildProductPanel()
 {
     auto *panel = new QWidget(frmControl[0]);
-    Image1[0] = NamedLabel(panel, QStringLiteral("Image1_0"));
+    Image1[0] = Named(new QLabel(panel), QStringLiteral("Image1_0"));
     Image1[0]->setPixmap(ProductPicture(160));
     Image1[0]->setAlignment(Qt::AlignCenter);
-    Image1[1] = NamedLabel(panel, QStringLiteral("Image1_1"));
+    Image1[1] = Named(new QLabel(panel), QStringLiteral("Image1_1"));
     Image1[1]->setPixmap(OnlineModePicture(96));
     Image1[1]->setAlignment(Qt::AlignCenter);
-    Label1 = NamedLabel(panel, QStringLiteral("Label1"));
+    Label1 = Named(new QLabel(panel), QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     QFont title = Label1->font();
     title.setPointSizeF(title.pointSizeF() * 1.6);
     title.setBold(true);
     Label1->setFont(title);
-    lblTrademark = NamedLabel(panel, QStringLiteral("lblTrademark"));
+    lblTrademark = Named(new QLabel(panel), QStringLiteral("lblTrademark"));
     auto *nameRow = new QHBoxLayout;
     nameRow->addStretch(1);
     nameRow->addWidget(Label1);
@@ -314,7 +272,7 @@ QWidget *frmOnline::buildDevicePanel()
 {
     auto *panel = new QWidget(frmControl[1]);
     for (int index : {4, 5, 9})
-        lblOnline[size_t(index)] = NamedLabel(panel, IndexedName("lblOnline", index));
+        lblOnline[size_t(index)] = Named(new QLabel(panel), ElementName("lblOnline", index));
     QFont title = lblOnline[4]->font();
     title.setBold(true);
     lblOnline[4]->setFont(title);
@@ -323,11 +281,11 @@ QWidget *frmOnline::buildDevicePanel()
     SetDisplayBackground(lblOnline[9]);
     SetDisplayColour(lblOnline[9], Green);
 
-    frmLumoButtons = NamedGroup(panel, "frmLumoButtons");
+    frmLumoButtons = Named(new QGroupBox(panel), QStringLiteral("frmLumoButtons"));
     auto *buttons = new QGridLayout(frmLumoButtons);
     buttons->setContentsMargins(4, 4, 4, 4);
     for (int index = 0; index < int(cmdControl.size()); ++index)
-        cmdControl[size_t(index)] = NamedButton(panel, IndexedName("cmdControl", index));
+        cmdControl[size_t(index)] = Named(new QPushButton(panel), ElementName("cmdControl", index));
     // Pairs side by side: the toggles and their counterparts.
     const int grid[5][2] = {{0, 1}, {2, 5}, {3, 6}, {9, 4}, {10, -1}};
     for (int row = 0; row < 5; ++row) {
@@ -368,10 +326,10 @@ QWidget *frmOnline::buildDevicePanel()
 
 QWidget *frmOnline::buildSeriesPanel()
 {
-    frmLumoMessreihe = NamedGroup(frmControl[1], "frmLumoMessreihe");
+    frmLumoMessreihe = Named(new QGroupBox(frmControl[1]), QStringLiteral("frmLumoMessreihe"));
     for (int index : {6, 7, 8})
-        lblOnline[size_t(index)] = NamedLabel(frmLumoMessreihe, IndexedName("lblOnline", index));
-    txtLumoIntervall = NamedEdit(frmLumoMessreihe, QStringLiteral("txtLumoIntervall"));
+        lblOnline[size_t(index)] = Named(new QLabel(frmLumoMessreihe), ElementName("lblOnline", index));
+    txtLumoIntervall = Named(new QLineEdit(frmLumoMessreihe), QStringLiteral("txtLumoIntervall"));
     txtLumoIntervall->setText(QStringLiteral("10"));
     txtLumoIntervall->setMaximumWidth(80);
     cmdControl[7]->setParent(frmLumoMessreihe);
@@ -389,20 +347,20 @@ QWidget *frmOnline::buildSeriesPanel()
 
 QWidget *frmOnline::buildMonitoringPanel()
 {
-    frmLumoUeberwachung = NamedGroup(frmControl[1], "frmLumoUeberwachung");
+    frmLumoUeberwachung = Named(new QGroupBox(frmControl[1]), QStringLiteral("frmLumoUeberwachung"));
     frmLumoUeberwachung2 = new QFrame(frmLumoUeberwachung);
     frmLumoUeberwachung2->setObjectName(QStringLiteral("frmLumoUeberwachung2"));
     QWidget *inputs = frmLumoUeberwachung2;
     for (int index = 10; index <= 22; ++index)
-        lblOnline[size_t(index)] = NamedLabel(index == 12 ? frmLumoUeberwachung : inputs, IndexedName("lblOnline", index));
+        lblOnline[size_t(index)] = Named(new QLabel(index == 12 ? frmLumoUeberwachung : inputs), ElementName("lblOnline", index));
     for (int index = 0; index < 5; ++index) {
-        txtLumoGrenze[size_t(index)] = NamedEdit(inputs, IndexedName("txtLumoGrenze", index));
+        txtLumoGrenze[size_t(index)] = Named(new QLineEdit(inputs), ElementName("txtLumoGrenze", index));
         txtLumoGrenze[size_t(index)]->setMaximumWidth(80);
-        txtLumoAktion[size_t(index)] = NamedEdit(inputs, IndexedName("txtLumoAktion", index));
+        txtLumoAktion[size_t(index)] = Named(new QLineEdit(inputs), ElementName("txtLumoAktion", index));
     }
     for (int index = 0; index < 6; ++index)
-        cmdActionTest[size_t(index)] = NamedButton(inputs, IndexedName("cmdActionTest", index));
-    txtLogfile = NamedEdit(inputs, QStringLiteral("txtLogfile"));
+        cmdActionTest[size_t(index)] = Named(new QPushButton(inputs), ElementName("cmdActionTest", index));
+    txtLogfile = Named(new QLineEdit(inputs), QStringLiteral("txtLogfile"));
     txtLogfile->setText(QStringLiteral("Monitoring.csv"));
     QFont title = lblOnline[12]->font();
     title.setBold(true);
