@@ -30,6 +30,20 @@ void SetEnabled(DevicePanel &panel, std::initializer_list<int> indices, bool ena
         panel.setControlEnabled(index, enabled);
 }
 
+// The two toggles: pressing one side offers the other.
+struct Toggle
+{
+    int pressed;
+    std::initializer_list<int> offered;
+};
+
+constexpr Toggle Toggles[] = {
+    {QuietOnButton, {RequestButton, QuietOffButton}},
+    {QuietOffButton, {QuietOnButton}},
+    {ActiveOnButton, {ActiveOffButton}},
+    {ActiveOffButton, {ActiveOnButton}},
+};
+
 } // namespace
 
 QString DeviceCommand(int index)
@@ -64,40 +78,23 @@ DeviceControl::DeviceControl(AppContext &ctx, DevicePanel &panel, TelegramReceiv
 
 void DeviceControl::cmdControl_Click(int index)
 {
-    switch (index) {
-    case RequestButton:
+    if (index == RequestButton) {
         RequestValue();
         return;
-    case ResetButton:
+    }
+    if (index == ResetButton) {
         Reset();
         return;
-    case QuietOnButton:
-        m_panel.writeToPort(DeviceCommand(index));
-        SetEnabled(m_panel, {RequestButton, QuietOffButton}, true);
-        m_panel.setControlEnabled(QuietOnButton, false);
-        return;
-    case QuietOffButton:
-        m_panel.writeToPort(DeviceCommand(index));
-        m_panel.setControlEnabled(QuietOnButton, true);
-        m_panel.setControlEnabled(QuietOffButton, false);
-        return;
-    case ActiveOnButton:
-        m_panel.writeToPort(DeviceCommand(index));
-        m_panel.setControlEnabled(ActiveOffButton, true);
-        m_panel.setControlEnabled(ActiveOnButton, false);
-        return;
-    case ActiveOffButton:
-        m_panel.writeToPort(DeviceCommand(index));
-        m_panel.setControlEnabled(ActiveOnButton, true);
-        m_panel.setControlEnabled(ActiveOffButton, false);
-        return;
-    case OffButton:
-    case ZeroButton:
-    case OnButton:
-        m_panel.writeToPort(DeviceCommand(index));
-        return;
-    default:
-        return;
+    }
+    const QString command = DeviceCommand(index);
+    if (command.isEmpty())
+        return; // the series and the monitoring have their own handlers
+    m_panel.writeToPort(command);
+    for (const Toggle &toggle : Toggles) {
+        if (toggle.pressed == index) {
+            SetEnabled(m_panel, toggle.offered, true);
+            m_panel.setControlEnabled(index, false);
+        }
     }
 }
 

@@ -83,10 +83,8 @@ void LimitMonitor::Start()
     MonitoringState = WithinRange;
     // A status saved by an earlier run does not belong to this one.
     SavedStatusText.clear();
-    m_panel.setStatusLine(m_ctx.Text(660));
+    ShowWithinRange();
     m_receiver.LastValueSeconds = float(m_ctx.clock().secondsSinceMidnight());
-    m_panel.setStatusColour(StatusColour::Green);
-    m_panel.setValueColour(StatusColour::Green);
 
     m_panel.setControlEnabled(StartButton, false);
     m_panel.setControlEnabled(StopButton, true);
@@ -112,9 +110,7 @@ void LimitMonitor::MonitoringStep()
 {
     if (!m_panel.isControlEnabled(StopButton))
         return;
-    const double now = m_ctx.clock().secondsSinceMidnight();
-    if (now < m_timing.LastSampleSeconds)
-        m_timing.LastSampleSeconds = now;
+    const double now = m_timing.Now(m_ctx.clock());
 
     const double valueAge = SecondsSince(m_receiver.LastValueSeconds, now);
     CheckFreshness(valueAge);
@@ -167,9 +163,7 @@ void LimitMonitor::EndDisturbance()
 {
     m_panel.setWakeupTimerActive(false);
     DisturbanceActive = false;
-    m_panel.setStatusLine(m_ctx.Text(660));
-    m_panel.setStatusColour(StatusColour::Green);
-    m_panel.setValueColour(StatusColour::Green);
+    ShowWithinRange();
     m_actions.cmdActionTest_Click(RecoveredAction);
     m_log.WriteMonitoringLog(m_ctx.Text(668));
     if (MonitoringState != WithinRange) {
@@ -216,11 +210,16 @@ void LimitMonitor::Alarm(State state, int textIndex, int action, const QString &
 void LimitMonitor::BackInRange()
 {
     MonitoringState = WithinRange;
+    ShowWithinRange();
+    m_actions.cmdActionTest_Click(InRangeAction);
+    m_log.WriteMonitoringLog(m_ctx.Text(660));
+}
+
+void LimitMonitor::ShowWithinRange()
+{
     m_panel.setStatusLine(m_ctx.Text(660));
     m_panel.setStatusColour(StatusColour::Green);
     m_panel.setValueColour(StatusColour::Green);
-    m_actions.cmdActionTest_Click(InRangeAction);
-    m_log.WriteMonitoringLog(m_ctx.Text(660));
 }
 
 void LimitMonitor::ShowRed(const QString &status)

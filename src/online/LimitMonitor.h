@@ -43,6 +43,8 @@ private:
     void Evaluate(const QString &valueText);
     void Alarm(State state, int textIndex, int action, const QString &valueText);
     void BackInRange();
+    // Status "within range", status and value display green.
+    void ShowWithinRange();
     void ShowRed(const QString &status);
 
     AppContext &m_ctx;

@@ -93,9 +93,7 @@ void MeasurementSeries::SeriesStep()
 {
     if (!m_panel.isControlEnabled(StopButton))
         return;
-    const double now = m_ctx.clock().secondsSinceMidnight();
-    if (now < m_timing.LastSampleSeconds)
-        m_timing.LastSampleSeconds = now;
+    const double now = m_timing.Now(m_ctx.clock());
 
     const double valueAge = SecondsSince(m_receiver.LastValueSeconds, now);
     if (valueAge > FreshSeconds) {

@@ -1,5 +1,7 @@
 #include "SampleTiming.h"
 
+#include "Seams.h"
+
 namespace {
 
 constexpr double SecondsPerDay = 86400;
@@ -13,4 +15,12 @@ double SecondsSince(double then, double now)
         return age;
     // More than half a day behind is yesterday's time, not a clock that went back.
     return age < -SecondsPerDay / 2 ? age + SecondsPerDay : 0;
+}
+
+double SampleTiming::Now(const Clock &clock)
+{
+    const double now = clock.secondsSinceMidnight();
+    if (now < LastSampleSeconds)
+        LastSampleSeconds = now;
+    return now;
 }

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+class Clock;
+
 // What the measurement series and the monitoring share about sampling.
 struct SampleTiming
 {
@@ -9,6 +11,10 @@ struct SampleTiming
     double LastSampleSeconds = 0;
     // Whole seconds between two series samples; 0 until a series starts.
     qint64 SeriesInterval = 0;
+
+    // Seconds since midnight at the start of a tick; once midnight has passed
+    // the last sample counts from now.
+    double Now(const Clock &clock);
 };
 
 // Seconds from then to now, both seconds since midnight, also when midnight
