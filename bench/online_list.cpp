@@ -1,6 +1,7 @@
 // The online measurement list at a million lines: appending, the CSV save
 // (the writer itself, without the dialog), one deletion in the middle with
 // its renumbering, deleting all, and the peak memory of the process.
+#include "BenchFigures.h"
 #include "ListCsv.h"
 #include "MeasurementLine.h"
 #include "MeasurementList.h"
@@ -12,28 +13,9 @@
 
 #include <cstdio>
 
-#include <sys/resource.h>
-
 namespace {
 
 constexpr int LineCount = 1'000'000;
-
-double Seconds(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-double Milliseconds(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double PeakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
 
 } // namespace
 

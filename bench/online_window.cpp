@@ -4,6 +4,7 @@
 // peak memory of the process. Runs under the offscreen platform.
 #include "AppContext.h"
 #include "AppWindows.h"
+#include "BenchFigures.h"
 #include "MeasurementLine.h"
 #include "MeasurementList.h"
 #include "QtSeams.h"
@@ -17,23 +18,9 @@
 
 #include <cstdio>
 
-#include <sys/resource.h>
-
 namespace {
 
 constexpr int LineCount = 1'000'000;
-
-double Milliseconds(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double PeakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
 
 } // namespace
 
@@ -62,7 +49,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
     }
     QCoreApplication::processEvents();
-    const double appendS = Milliseconds(timer) / 1000.0;
+    const double appendS = Seconds(timer);
 
     window.lstMesswerte->setCurrentIndex(window.measurementList().index(LineCount / 2));
     QCoreApplication::processEvents();

@@ -1,0 +1,10 @@
+#include "BenchFigures.h"
+
+#include <sys/resource.h>
+
+double PeakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
