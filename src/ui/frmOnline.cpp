@@ -30,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -188,9 +187,6 @@ void frmOnline::buildControls()
     lstMesswerte->setEditTriggers(QAbstractItemView::NoEditTriggers);
     heads->setContentsMargins(lstMesswerte->frameWidth() + 3, 0, 0, 0);
     alignHeads(QStringLiteral("00000 +0000.00 mm 2000-01-01 00:00:00"));
-    lstTemp = new QListWidget(central);
-    lstTemp->setObjectName(QStringLiteral("lstTemp"));
-    lstTemp->setVisible(false);
 
     cmdDelAkt = Named(new QPushButton(central), QStringLiteral("cmdDelAkt"));
     cmdDelAll = Named(new QPushButton(central), QStringLiteral("cmdDelAll"));
@@ -657,13 +653,12 @@ void frmOnline::showValue(const QString &valueText)
 
 bool frmOnline::sendMode() const
 {
-    return mnuSend->isChecked() && m_keystrokesUsable;
+    return mnuSend->isChecked();
 }
 
+// The receiver calls this only in send mode, which has a backend.
 void frmOnline::sendValueAsKeys(const QString &valueText)
 {
-    if (!sendMode())
-        return;
     if (m_keystrokes->SendValueAsKeys(valueText))
         m_receiver->ListSaved = true;
 }
@@ -955,8 +950,7 @@ void frmOnline::mnuSend_Click()
     if (!m_keystrokes)
         setKeystrokeBackend(DesktopKeystrokeBackend());
     // Without a way to type, values keep going to the list.
-    m_keystrokesUsable = m_keystrokes->KeystrokeModeSwitchedOn();
-    if (!m_keystrokesUsable)
+    if (!m_keystrokes->KeystrokeModeSwitchedOn())
         return;
     mnuSend->setChecked(true);
     showMinimized();

@@ -15,7 +15,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QListWidget;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -65,7 +64,6 @@ public:
     std::array<QToolButton *, 4> Toolbar1{};
     QLineEdit *txtAnzeige = nullptr;
     QListView *lstMesswerte = nullptr;
-    QListWidget *lstTemp = nullptr;
     QPushButton *cmdDelAkt = nullptr;
     QPushButton *cmdDelAll = nullptr;
     QFrame *frmWarten = nullptr;
@@ -197,7 +195,6 @@ private:
     std::unique_ptr<OnlineWindowHost> m_optionsHost;
     QPointer<frmAnzeigeBig> m_bigDisplay;
     QPointer<FrmOptionenOnline> m_options;
-    bool m_keystrokesUsable = false;
     bool m_unloading = false;
     // The list line the column heads were aligned to.
     QString m_headsLine;
