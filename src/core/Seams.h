@@ -8,9 +8,9 @@
 class QPrinter;
 
 // Message box as the windows use it: a language text, a button set, an icon.
-enum class MsgButtons { Ok, YesNo, AbortRetryIgnore };
+enum class MsgButtons { Ok, YesNo, AbortRetryIgnore, SaveDiscardCancel };
 enum class MsgIcon { None, Critical, Question, Information };
-enum class MsgAnswer { Ok, Yes, No, Abort, Retry, Ignore };
+enum class MsgAnswer { Ok, Yes, No, Abort, Retry, Ignore, Save, Discard, Cancel };
 
 class Messages
 {

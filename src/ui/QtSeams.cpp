@@ -21,6 +21,7 @@ QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons)
     switch (buttons) {
     case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case MsgButtons::SaveDiscardCancel: return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     case MsgButtons::Ok: break;
     }
     return QMessageBox::Ok;
@@ -45,6 +46,9 @@ MsgAnswer AnswerOf(int button)
     case QMessageBox::Abort: return MsgAnswer::Abort;
     case QMessageBox::Retry: return MsgAnswer::Retry;
     case QMessageBox::Ignore: return MsgAnswer::Ignore;
+    case QMessageBox::Save: return MsgAnswer::Save;
+    case QMessageBox::Discard: return MsgAnswer::Discard;
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
     default: return MsgAnswer::Ok;
     }
 }
@@ -64,8 +68,11 @@ MsgAnswer QtMessages::show(const QString &text, MsgButtons buttons, MsgIcon icon
                     QApplication::activeWindow());
     if (buttons == MsgButtons::YesNo)
         box.setDefaultButton(QMessageBox::Yes);
+    else if (buttons == MsgButtons::SaveDiscardCancel)
+        box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(buttons == MsgButtons::YesNo ? QMessageBox::No
                         : buttons == MsgButtons::AbortRetryIgnore ? QMessageBox::Abort
+                        : buttons == MsgButtons::SaveDiscardCancel ? QMessageBox::Cancel
                                                                   : QMessageBox::Ok);
     return AnswerOf(box.exec());
 }

@@ -116,6 +116,17 @@ QString DisplayText(const QString &text)
     return shown;
 }
 
+UnsavedValuesChoice AskAboutUnsavedValues(const AppContext &ctx)
+{
+    const QString &text = ctx.Text(810);
+    const QString question = text.isEmpty() ? QStringLiteral("Die Messwerte wurden noch nicht gespeichert.\rMöchten Sie sie vor dem Beenden speichern?") : text;
+    switch (ctx.messages().show(question, MsgButtons::SaveDiscardCancel, MsgIcon::Question)) {
+    case MsgAnswer::Save: return UnsavedValuesChoice::Save;
+    case MsgAnswer::Discard: return UnsavedValuesChoice::Discard;
+    default: return UnsavedValuesChoice::Cancel;
+    }
+}
+
 void OpenHelp(const AppContext &ctx)
 {
     ctx.shell().open(ctx.Text(77), QString(), ctx.ProgramDirectory);

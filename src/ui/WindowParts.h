@@ -66,5 +66,10 @@ QString ElementName(const char *array, int index);
 // A language text for display; the built-in text when the module lacks it.
 QString Caption(const AppContext &ctx, int index, const QString &builtIn);
 
+// What to do with unsaved values when the user leaves: Save, Discard or
+// Cancel (stay). Both main windows ask it alike.
+enum class UnsavedValuesChoice { Save, Discard, Cancel };
+UnsavedValuesChoice AskAboutUnsavedValues(const AppContext &ctx);
+
 // Opens the help document named by the language module.
 void OpenHelp(const AppContext &ctx);

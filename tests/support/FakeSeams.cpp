@@ -10,9 +10,13 @@ MsgAnswer ScriptedMessages::show(const QString &text, MsgButtons buttons, MsgIco
         m_answers.pop_front();
         return answer;
     }
-    return buttons == MsgButtons::YesNo ? MsgAnswer::Yes
-           : buttons == MsgButtons::AbortRetryIgnore ? MsgAnswer::Ignore
-                                                     : MsgAnswer::Ok;
+    switch (buttons) {
+    case MsgButtons::YesNo: return MsgAnswer::Yes;
+    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Ignore;
+    case MsgButtons::SaveDiscardCancel: return MsgAnswer::Save;
+    case MsgButtons::Ok: break;
+    }
+    return MsgAnswer::Ok;
 }
 
 QStringList ScriptedMessages::texts() const

@@ -16,7 +16,7 @@ struct ShownMessage
     QString title;
 };
 
-// Answers message boxes from a script (Ok/Yes by default) and records them.
+// Answers message boxes from a script (Ok, Yes or Save by default) and records them.
 class ScriptedMessages final : public Messages
 {
 public:
