@@ -4,7 +4,12 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSerialPort>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 using sim::DeviceCommand;
 using sim::OnlineEngine;
@@ -84,6 +89,8 @@ private Q_SLOTS:
     void statusReplyCarriesTheVersion();
     void pseudoTerminalProtocol3();
     void pseudoTerminalProtocol2();
+    void sendsOnlyWhileThePortIsOpen();
+    void keepsSendingOnAnExistingDevice();
     void programServesTheDevicePathItPrints();
     void programRejectsMalformedOptions_data();
     void programRejectsMalformedOptions();
@@ -343,6 +350,59 @@ void TestOnlineEngine::pseudoTerminalProtocol2()
     QCOMPARE(commands.at(1).kind, DeviceCommand::Reset);
     QCOMPARE(host.receivedLog(), Bytes("K130\0\n\rGR\n\r"));
     port.close();
+    host.stop();
+}
+
+void TestOnlineEngine::sendsOnlyWhileThePortIsOpen()
+{
+    sim::OnlineSimulatorOptions options;
+    options.engine = Options(OnlineProtocol::Three, {1, 2, 3});
+    options.engine.intervalMs = 20;
+    sim::OnlineSimulatorHost host(options);
+    QVERIFY2(host.start(), qPrintable(host.errorString()));
+    const auto telegram = [](int value) { return "\x02" "A+000" + QByteArray::number(value) + ".00mm\r"; };
+
+    // No one has the port open: nothing is sent, so nothing piles up.
+    QTest::qWait(300);
+    QCOMPARE(host.timedValuesSent(), 0);
+
+    QSerialPort port(host.devicePath());
+    QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
+    QByteArray line = ReadUntil(port, telegram(1) + telegram(2));
+    QVERIFY2(line.startsWith(telegram(1) + telegram(2)), line.constData());
+    port.close();
+    const int sent = host.timedValuesSent();
+    QTest::qWait(300);
+    QCOMPARE(host.timedValuesSent(), sent);
+
+    // Opened again: the value of that moment comes first, none left from before.
+    QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
+    line = ReadUntil(port, telegram(sent % 3 + 1));
+    QVERIFY2(line.startsWith(telegram(sent % 3 + 1)), line.constData());
+    port.close();
+    host.stop();
+}
+
+void TestOnlineEngine::keepsSendingOnAnExistingDevice()
+{
+    // A pseudo-terminal made here stands in for a serial device with a cable
+    // that cannot tell whether anyone listens; the test reads its master side.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    const auto closeMaster = qScopeGuard([master] { ::close(master); });
+    QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+    sim::OnlineSimulatorOptions options;
+    options.engine = Options(OnlineProtocol::Three, {4});
+    options.engine.intervalMs = 20;
+    options.portPath = QString::fromLocal8Bit(ptsname(master));
+    sim::OnlineSimulatorHost host(options);
+    QVERIFY2(host.start(), qPrintable(host.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(host.timedValuesSent() >= 3, WaitMs);
+    QByteArray line;
+    char buffer[256];
+    for (ssize_t count = 0; line.size() < 13 && (count = ::read(master, buffer, sizeof buffer)) > 0;)
+        line.append(buffer, count);
+    QVERIFY2(line.startsWith("\x02" "A+0004.00mm\r"), line.constData());
     host.stop();
 }
 

@@ -1,6 +1,7 @@
 #include "DeviceLine.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@ namespace sim {
 namespace {
 
 constexpr int BitsPerByte = 10; // start bit, eight data bits, stop bit
+constexpr int PeerWatchMs = 20;
 
 QString SystemError(const QString &what)
 {
@@ -59,13 +62,16 @@ DeviceLine::DeviceLine(QObject *parent)
     : QObject(parent)
     , m_deliverTimer(this)
     , m_sendTimer(this)
+    , m_peerTimer(this)
 {
     for (QTimer *timer : {&m_deliverTimer, &m_sendTimer}) {
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);
     }
+    m_peerTimer.setInterval(PeerWatchMs);
     connect(&m_deliverTimer, &QTimer::timeout, this, &DeviceLine::deliverDue);
     connect(&m_sendTimer, &QTimer::timeout, this, &DeviceLine::pumpOutput);
+    connect(&m_peerTimer, &QTimer::timeout, this, &DeviceLine::watchPeer);
 }
 
 DeviceLine::~DeviceLine()
@@ -109,16 +115,22 @@ bool DeviceLine::openPseudoTerminal(QString *error)
         return failed(QStringLiteral("cannot name the pseudo-terminal"));
 #endif
     m_devicePath = QString::fromLocal8Bit(name);
-    m_slaveFd = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_slaveFd < 0)
-        return failed(QStringLiteral("cannot open ") + m_devicePath);
-    // The line discipline sits on the slave side: no echo, no CR/LF translation.
-    termios settings{};
-    if (tcgetattr(m_slaveFd, &settings) != 0)
-        return failed(QStringLiteral("cannot read the settings of ") + m_devicePath);
-    SetRawMode(settings);
-    if (tcsetattr(m_slaveFd, TCSANOW, &settings) != 0)
-        return failed(QStringLiteral("cannot set raw mode on ") + m_devicePath);
+    m_pseudoTerminal = true;
+    {
+        // The line discipline sits on the slave side: no echo, no CR/LF
+        // translation; the settings outlive this open. Closing it again
+        // leaves the master hung up until the program opens its end.
+        const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (slave < 0)
+            return failed(QStringLiteral("cannot open ") + m_devicePath);
+        const auto closeSlave = qScopeGuard([slave] { ::close(slave); });
+        termios settings{};
+        if (tcgetattr(slave, &settings) != 0)
+            return failed(QStringLiteral("cannot read the settings of ") + m_devicePath);
+        SetRawMode(settings);
+        if (tcsetattr(slave, TCSANOW, &settings) != 0)
+            return failed(QStringLiteral("cannot set raw mode on ") + m_devicePath);
+    }
     return startServing(error);
 }
 
@@ -131,6 +143,7 @@ bool DeviceLine::openDevice(const QString &path, QString *error)
         return false;
     }
     m_devicePath = path;
+    m_pseudoTerminal = false;
     termios settings{};
     if (isatty(m_fd) && tcgetattr(m_fd, &settings) == 0) {
         SetRawMode(settings);
@@ -163,6 +176,12 @@ bool DeviceLine::startServing(QString *error)
         m_writeNotifier->setEnabled(false);
         pumpOutput();
     });
+    m_peerConnected = !m_pseudoTerminal;
+    if (m_pseudoTerminal) {
+        // A hung-up master polls as readable all the time: look now and then instead.
+        m_readNotifier->setEnabled(false);
+        m_peerTimer.start();
+    }
     return true;
 }
 
@@ -174,17 +193,31 @@ void DeviceLine::close()
     m_writeNotifier = nullptr;
     m_deliverTimer.stop();
     m_sendTimer.stop();
+    m_peerTimer.stop();
     m_incoming.clear();
     m_outgoing.clear();
-    for (int *fd : {&m_fd, &m_slaveFd}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
+    m_peerConnected = false;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool DeviceLine::peerStillConnected()
+{
+    if (!peerConnected())
+        return false;
+    if (!m_pseudoTerminal)
+        return true;
+    pollfd line{m_fd, 0, 0};
+    if (::poll(&line, 1, 0) > 0 && (line.revents & POLLHUP))
+        peerHungUp();
+    return m_peerConnected;
 }
 
 void DeviceLine::send(const QByteArrayList &pieces)
 {
+    if (!peerStillConnected())
+        return;
     for (qsizetype i = 0; i < pieces.size(); ++i)
         m_outgoing.push_back({pieces[i], i == 0 ? 0 : m_pieceGapMicros, i + 1 == pieces.size()});
     pumpOutput();
@@ -202,6 +235,11 @@ void DeviceLine::readAvailable()
         }
         if (count < 0 && errno == EINTR)
             continue;
+        // What the program wrote before it closed its end comes first, then EIO.
+        if (count < 0 && errno == EIO && m_pseudoTerminal) {
+            peerHungUp();
+            break;
+        }
         if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             fail(SystemError(QStringLiteral("cannot read from ") + m_devicePath));
             return;
@@ -219,6 +257,45 @@ void DeviceLine::readAvailable()
     m_receiveLineFree = std::max(now, m_receiveLineFree) + bytes.size() * m_byteMicros;
     m_incoming.push_back({m_receiveLineFree, bytes});
     deliverDue();
+}
+
+void DeviceLine::watchPeer()
+{
+    pollfd line{m_fd, POLLIN, 0};
+    if (::poll(&line, 1, 0) < 0)
+        return;
+    if (line.revents & POLLHUP) {
+        // Opened, written and closed again between two looks.
+        if (line.revents & POLLIN)
+            readAvailable();
+        return;
+    }
+    m_peerTimer.stop();
+    m_peerConnected = true;
+    m_readNotifier->setEnabled(true);
+    Q_EMIT peerConnectedChanged(true);
+    if (isOpen() && (line.revents & POLLIN))
+        readAvailable();
+}
+
+void DeviceLine::peerHungUp()
+{
+    if (!m_peerConnected)
+        return;
+    m_peerConnected = false;
+    m_readNotifier->setEnabled(false);
+    m_writeNotifier->setEnabled(false);
+    m_sendTimer.stop();
+    m_outgoing.clear();
+    // A real port drops what it received once closed; a pseudo-terminal keeps
+    // it for the next open, where it would arrive stale.
+    const int slave = ::open(QFile::encodeName(m_devicePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave >= 0) {
+        tcflush(slave, TCIFLUSH);
+        ::close(slave);
+    }
+    m_peerTimer.start();
+    Q_EMIT peerConnectedChanged(false);
 }
 
 void DeviceLine::deliverDue()
@@ -247,6 +324,9 @@ void DeviceLine::pumpOutput()
                                   ? (now >= piece.startMicros ? size : 0)
                                   : std::clamp<qsizetype>((now - piece.startMicros) / m_byteMicros, 0, size);
         if (due > piece.written) {
+            // Bytes written after the program closed its end would wait for its next open.
+            if (!peerStillConnected())
+                return;
             const ssize_t count = ::write(m_fd, piece.bytes.constData() + piece.written, size_t(due - piece.written));
             if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
                 fail(SystemError(QStringLiteral("cannot write to ") + m_devicePath));

@@ -19,6 +19,11 @@ qint64 SteadyMicros();
 // pseudo-terminal (the program opens devicePath(), the slave), or an existing
 // device. Works from the event loop of the thread it lives in.
 //
+// On a pseudo-terminal the line knows whether the program has its end open:
+// while no one has, nothing is sent (the bytes would wait in the terminal and
+// reach the program stale at its next open) and a hang-up is no failure.
+// An existing device always counts as connected, as a cable cannot tell.
+//
 // With a baud rate set, the line takes its time like a real one, ten bit times
 // a byte: received bytes are handed on only once they would have arrived in
 // full, and sent bytes leave one at a time.
@@ -40,9 +45,14 @@ public:
     bool openDevice(const QString &path, QString *error);
     void close();
     bool isOpen() const { return m_fd >= 0; }
+    // Whether the program has the other end open (always true for a device).
+    bool peerConnected() const { return isOpen() && m_peerConnected; }
+    // Looks again now, rather than at the next turn of the event loop.
+    bool peerStillConnected();
     QString devicePath() const { return m_devicePath; }
 
-    // Queues one answer; each piece is a write of its own.
+    // Queues one answer; each piece is a write of its own. Dropped while no
+    // peer is connected, as on a line no one listens to.
     void send(const QByteArrayList &pieces);
 
 Q_SIGNALS:
@@ -53,6 +63,8 @@ Q_SIGNALS:
     // The last byte of a send() is written.
     void answerWritten(qint64 steadyMicros);
     void failed(const QString &message);
+    // The program opened or closed the other end of the pseudo-terminal.
+    void peerConnectedChanged(bool connected);
 
 private:
     struct Incoming
@@ -71,13 +83,16 @@ private:
 
     bool startServing(QString *error);
     void readAvailable();
+    void watchPeer();
+    void peerHungUp();
     void deliverDue();
     void pumpOutput();
     void scheduleAt(QTimer &timer, qint64 dueMicros);
     void fail(const QString &message);
 
     int m_fd = -1;
-    int m_slaveFd = -1; // held open so the line does not hang up between the program's opens
+    bool m_pseudoTerminal = false;
+    bool m_peerConnected = false;
     QString m_devicePath;
     qint64 m_byteMicros = 0;
     qint64 m_pieceGapMicros = 2000;
@@ -86,6 +101,7 @@ private:
     QSocketNotifier *m_writeNotifier = nullptr;
     QTimer m_deliverTimer;
     QTimer m_sendTimer;
+    QTimer m_peerTimer; // looks for the program's open while no one has the other end
     std::deque<Incoming> m_incoming;
     std::deque<Outgoing> m_outgoing;
     qint64 m_receiveLineFree = 0;

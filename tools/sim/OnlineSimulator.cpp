@@ -14,16 +14,15 @@ OnlineSimulator::OnlineSimulator(const OnlineSimulatorOptions &options, QObject 
     connect(&m_timer, &QTimer::timeout, this, &OnlineSimulator::onTick);
     connect(&m_line, &DeviceLine::received, this, &OnlineSimulator::onReceived);
     connect(&m_line, &DeviceLine::failed, this, &OnlineSimulator::lineFailed);
+    connect(&m_line, &DeviceLine::peerConnectedChanged, this, &OnlineSimulator::onPeerConnectedChanged);
 }
 
 bool OnlineSimulator::open(QString *error)
 {
     const bool opened = m_options.portPath.isEmpty() ? m_line.openPseudoTerminal(error)
                                                      : m_line.openDevice(m_options.portPath, error);
-    if (opened) {
-        m_timer.start();
-        QTimer::singleShot(0, this, &OnlineSimulator::onTick);
-    }
+    if (opened && m_line.peerConnected())
+        onPeerConnectedChanged(true);
     return opened;
 }
 
@@ -44,9 +43,20 @@ void OnlineSimulator::clearRecords()
     m_ackTimesUs.clear();
 }
 
+void OnlineSimulator::onPeerConnectedChanged(bool connected)
+{
+    if (!connected) {
+        m_timer.stop();
+        return;
+    }
+    // The value of the moment at once, then at the interval.
+    m_timer.start();
+    QTimer::singleShot(0, this, &OnlineSimulator::onTick);
+}
+
 void OnlineSimulator::onTick()
 {
-    if (!m_line.isOpen())
+    if (!m_line.peerStillConnected())
         return;
     const QByteArray bytes = m_engine.nextTimedValue();
     if (bytes.isEmpty())

@@ -17,8 +17,9 @@ struct OnlineSimulatorOptions
 };
 
 // An online instrument on a serial line: the engine behind a DeviceLine, with
-// a timer that sends the timed values. The first value leaves right after the
-// line is open, the next ones at the interval.
+// a timer that sends the timed values while the program has the line open.
+// The first value leaves as soon as it opens, the next ones at the interval;
+// while no one listens, none is sent, so none waits to arrive stale.
 class OnlineSimulator final : public Simulator
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ Q_SIGNALS:
     void lineFailed(const QString &message);
 
 private:
+    void onPeerConnectedChanged(bool connected);
     void onTick();
     void onReceived(const QByteArray &bytes);
 
