@@ -43,9 +43,9 @@ install_packages() {
 }
 
 # Configures once; afterwards the build itself re-runs CMake when a
-# CMakeLists.txt has changed. Only warnings and errors are shown: the status
-# lines (among them "Could NOT find XKB", an optional part of Qt this program
-# does not use) are in CMake's own log.
+# CMakeLists.txt has changed. Only warnings and errors are shown, not the
+# status lines (among them "Could NOT find XKB": an optional part of Qt that
+# this program does not use).
 configure() {
     if [ -f "$BUILD_DIR/CMakeCache.txt" ] && { [ -f "$BUILD_DIR/Makefile" ] || [ -f "$BUILD_DIR/build.ninja" ]; }; then
         return
