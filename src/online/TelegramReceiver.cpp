@@ -22,14 +22,32 @@ constexpr int Protocol3Width = 5;
 // The most integer places the fixed-width formatter provides.
 constexpr int FormatterMaxWidth = 12;
 
+const QString LfCr = QStringLiteral("\n\r");
+
+// A status reply shorter than this carries no version. The step's whole text
+// was measured once and held the "GR" echo before the reply; the reply alone
+// is measured now, so a cut between the two cannot change the answer.
+constexpr qsizetype MinStatusReplyLength = 21;
+
 QString WithoutLfCrPairs(QString text)
 {
-    return text.remove(QStringLiteral("\n\r"));
+    return text.remove(LfCr);
+}
+
+// The text a "dmm" field is taken from: without its LF CR pairs and without
+// a last LF whose CR is still on the way (it is not part of the field).
+QString DmmText(const QString &buffer)
+{
+    QString text = WithoutLfCrPairs(buffer);
+    if (text.endsWith(Lf))
+        text.chop(1);
+    return text;
 }
 
 // Integer places the formatter needs to show value with decimals without
-// cutting digits: the digits of a non-zero integer part plus one for a sign.
-int IntegerPlaces(double value, int decimals)
+// cutting digits: the digits of a non-zero integer part, the group
+// characters between them and one for a sign.
+int IntegerPlaces(double value, int decimals, bool grouped)
 {
     QString rounded = RoundHalfEvenText(value, decimals);
     int places = 0;
@@ -39,8 +57,12 @@ int IntegerPlaces(double value, int decimals)
     }
     const qsizetype point = rounded.indexOf(QLatin1Char('.'));
     const QString integer = point < 0 ? rounded : rounded.left(point);
-    if (integer != QLatin1String("0"))
-        places += int(integer.size());
+    if (integer != QLatin1String("0")) {
+        const int digits = int(integer.size());
+        places += digits;
+        if (grouped)
+            places += (digits - 1) / 3;
+    }
     return places;
 }
 
@@ -98,32 +120,33 @@ void TelegramReceiver::ParseProtocol1()
 // Telegrams that arrived together are taken one by one, each ended by its
 // LF CR: taken as one text, a value would sweep away a status reply behind it
 // (the firmware line never showed while values flowed) and a reply behind a
-// value would be read as the value's field.
+// value would be read as the value's field. What follows the last LF CR is
+// still arriving: only a value whose field is there is taken from it at once.
 void TelegramReceiver::ParseProtocol2()
 {
-    const QString end = QStringLiteral("\n\r");
     QString pending = ReceiveBuffer;
     ReceiveBuffer.clear();
-    for (;;) {
-        const qsizetype stop = pending.indexOf(end);
-        if (stop < 0 || stop + end.size() == pending.size()) {
-            ReceiveBuffer += pending;
-            ParseProtocol2Telegram();
-            return;
-        }
-        ReceiveBuffer += pending.left(stop + end.size());
-        pending.remove(0, stop + end.size());
-        ParseProtocol2Telegram();
+    while (!pending.isEmpty()) {
+        const qsizetype stop = pending.indexOf(LfCr);
+        const qsizetype take = stop < 0 ? pending.size() : stop + LfCr.size();
+        ReceiveBuffer += pending.left(take);
+        pending.remove(0, take);
+        ParseProtocol2Telegram(stop >= 0);
     }
 }
 
-void TelegramReceiver::ParseProtocol2Telegram()
+void TelegramReceiver::ParseProtocol2Telegram(bool ended)
 {
     if (ReceiveBuffer.contains(QLatin1String("dmm"))) {
-        if (DmmFieldIncomplete())
+        // A field whose line end has arrived is complete, however short.
+        if (!ended && DmmFieldIncomplete())
             return;
         ParseDmm();
     }
+    // Replies and echoes are judged on their whole line: a status reply cut
+    // before its end would lose its firmware version.
+    if (!ended)
+        return;
     if (ReceiveBuffer.contains(QLatin1String("LASEMP")))
         ParseLasemp();
     if (ReceiveBuffer.contains(QLatin1String("K0B0"))) {
@@ -141,14 +164,14 @@ void TelegramReceiver::ParseProtocol2Telegram()
 // for the rest instead of being discarded.
 bool TelegramReceiver::DmmFieldIncomplete() const
 {
-    const QString text = WithoutLfCrPairs(ReceiveBuffer);
+    const QString text = DmmText(ReceiveBuffer);
     const qsizetype last = text.lastIndexOf(QLatin1String("dmm"));
     return last >= 0 && text.size() - last < 8;
 }
 
 void TelegramReceiver::ParseDmm()
 {
-    WorkText = WithoutLfCrPairs(QLatin1Char('|') + ReceiveBuffer + QLatin1Char('|'));
+    WorkText = QLatin1Char('|') + DmmText(ReceiveBuffer) + QLatin1Char('|');
     if (WorkText.size() >= 9) {
         const QString zeroCaption = m_ctx.Text(637);
         if (!WorkText.contains(QLatin1Char('Z'))) {
@@ -171,13 +194,19 @@ void TelegramReceiver::ParseDmm()
             }
         }
     }
-    ReceiveBuffer.clear();
+    // A last LF stays so that its CR, when it comes, ends this line and does
+    // not start the next telegram.
+    const bool crOnTheWay = WithoutLfCrPairs(ReceiveBuffer).endsWith(Lf);
+    ReceiveBuffer = crOnTheWay ? QString(Lf) : QString();
 }
 
 void TelegramReceiver::ParseLasemp()
 {
+    // The reply from its keyword on: what came before it in the step (an
+    // echo, a rest of a line end) does not make it long enough.
     WorkText = WithoutLfCrPairs(ReceiveBuffer);
-    if (WorkText.size() >= 23) {
+    WorkText.remove(0, WorkText.indexOf(QLatin1String("LASEMP")));
+    if (WorkText.size() >= MinStatusReplyLength) {
         const qsizetype v = WorkText.indexOf(QLatin1String(" V"));
         if (v >= 0)
             m_window.setFirmwareCaption(m_ctx.Text(630) + QLatin1Char(' ') + WorkText.mid(v + 1));
@@ -232,7 +261,7 @@ QString TelegramReceiver::Protocol3Value(const QString &content) const
     if (!std::isfinite(value))
         return content; // beyond any number the instrument can measure
     // Widen rather than cut the leading digits of a large value.
-    const int places = IntegerPlaces(value, decimals);
+    const int places = IntegerPlaces(value, decimals, !m_ctx.ThousandsSeparator.isEmpty());
     if (places > FormatterMaxWidth)
         return content;
     const int width = std::max(Protocol3Width, places);

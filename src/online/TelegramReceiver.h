@@ -33,8 +33,9 @@ public:
 private:
     void ParseProtocol1();
     void ParseProtocol2();
-    // The keyword tests on what ReceiveBuffer holds.
-    void ParseProtocol2Telegram();
+    // The keyword tests on what ReceiveBuffer holds; ended when its LF CR
+    // has arrived.
+    void ParseProtocol2Telegram(bool ended);
     void ParseProtocol3();
     // True when a "dmm" field has not fully arrived yet.
     bool DmmFieldIncomplete() const;
