@@ -97,7 +97,10 @@ void SerialPort::handleError(QSerialPort::SerialPortError error)
         return;
     case QSerialPort::TimeoutError:
     case QSerialPort::UnsupportedOperationError: // pin signals on a pseudo-terminal
-        m_port.clearError();
+        // While opening it is the reason a device is no serial line: open()
+        // takes its text first.
+        if (m_port.isOpen())
+            m_port.clearError();
         return;
     case QSerialPort::ResourceError:
     case QSerialPort::DeviceNotFoundError:

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void missingDeviceGivesTheSystemsReason();
     void vanishedDeviceClosesThePort();
     void permissionReasonTellsHowToGetAccess();
+    void deviceThatIsNoSerialLineGivesTheSystemsReason();
 };
 
 void TestSerialPort::parameterStrings_data()
@@ -42,6 +43,15 @@ void TestSerialPort::parameterStrings_data()
     for (const char *bad : {"", "9600", "9600,n,8", "9600,n,8,1,", "9600,x,8,1", "9600,n,9,1", "9600,n,4,1",
                             "9600,n,8,3", "fast,n,8,1", "0,n,8,1", "-9600,n,8,1", "9600, n,8,1", "9600,n,8,1.0"})
         QTest::newRow(qPrintable(QStringLiteral("malformed \"%1\"").arg(QLatin1String(bad)))) << bad << false << 0 << 0 << 0 << 0;
+    // Only exactly baud,parity,data,stop: nothing around the baud rate, no
+    // sign, nothing hidden behind a NUL.
+    const QStringList notTheForm{" 9600,n,8,1", "\t9600,n,8,1", "9600 ,n,8,1", "\r9600,n,8,1", "9600\r,n,8,1",
+                                 " +9600,n,8,1", "+9600,n,8,1", QStringLiteral("9600,n,8,1") + QChar(0) + "x",
+                                 QStringLiteral("9600") + QChar(0) + "7,n,8,1", "9600,n,8,1\n", "99999999999,n,8,1",
+                                 "9600,nn,8,1", "9600,n,08,1", "9600,n,8,01"};
+    for (const QString &bad : notTheForm)
+        QTest::newRow(qPrintable(QStringLiteral("not the form \"%1\"").arg(QString(bad).replace(QChar(0), "<NUL>").replace("\r", "<CR>").replace("\t", "<TAB>").replace("\n", "<LF>"))))
+            << bad << false << 0 << 0 << 0 << 0;
 }
 
 void TestSerialPort::parameterStrings()
@@ -167,6 +177,18 @@ void TestSerialPort::permissionReasonTellsHowToGetAccess()
     const QString other = SerialPort::ReasonFor(QSerialPort::DeviceNotFoundError, QStringLiteral("No such file"),
                                                 QStringLiteral("/dev/ttyUSB7"));
     QCOMPARE(other, QStringLiteral("/dev/ttyUSB7: No such file"));
+}
+
+void TestSerialPort::deviceThatIsNoSerialLineGivesTheSystemsReason()
+{
+    SerialPort port;
+    port.Settings = QStringLiteral("9600,n,8,1");
+    QString reason;
+    QVERIFY(!port.open(QStringLiteral("/dev/null"), &reason));
+    QVERIFY(!port.PortOpen());
+    QVERIFY2(reason.startsWith(QStringLiteral("/dev/null: ")), qPrintable(reason));
+    QVERIFY2(!reason.contains(QStringLiteral("No error")), qPrintable(reason));
+    QVERIFY2(reason.size() > QStringLiteral("/dev/null: ").size(), qPrintable(reason));
 }
 
 QTEST_GUILESS_MAIN(TestSerialPort)
