@@ -1,6 +1,7 @@
 #include "SerialPort.h"
 
 #include "PortSettings.h"
+#include "TextRoutines.h"
 
 #include <QFileInfo>
 #include <QSignalBlocker>
@@ -26,7 +27,7 @@ bool SerialPort::open(const QString &device, QString *reason)
     const auto settings = ParsePortSettings(Settings);
     if (!settings) {
         if (reason)
-            *reason = QStringLiteral("Invalid port settings \"%1\" (expected e.g. 9600,n,8,1).").arg(Settings);
+            *reason = QStringLiteral("Invalid port settings \"%1\" (expected e.g. 9600,n,8,1).").arg(QuoteForMessage(Settings));
         return false;
     }
     m_port.setPortName(device);
@@ -121,7 +122,7 @@ void SerialPort::handleError(QSerialPort::SerialPortError error)
 
 QString SerialPort::ReasonFor(QSerialPort::SerialPortError error, const QString &errorText, const QString &device)
 {
-    QString reason = QStringLiteral("%1: %2").arg(device, errorText);
+    QString reason = QStringLiteral("%1: %2").arg(QuoteForMessage(device), errorText);
 #ifdef Q_OS_LINUX
     if (error == QSerialPort::PermissionError) {
         const QString group = QFileInfo(device).group();
