@@ -3,6 +3,7 @@
 #include "PortSettings.h"
 #include "TextRoutines.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalBlocker>
 
@@ -16,6 +17,9 @@ SerialPort::SerialPort(QObject *parent)
         }
     });
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPort::handleError);
+    // Reading from the system pauses while this much waits unread, so a flood
+    // cannot fill the memory or keep the event loop reading.
+    m_port.setReadBufferSize(StepInputLimit);
 }
 
 SerialPort::~SerialPort() = default;
@@ -65,6 +69,16 @@ QString SerialPort::Input()
 {
     pullWaitingInput();
     return QString::fromLatin1(m_port.readAll());
+}
+
+QString SerialPort::InputForStep()
+{
+    QElapsedTimer reading;
+    reading.start();
+    QString arrived;
+    while (arrived.size() < StepInputLimit && reading.elapsed() < StepTimeLimitMs && InBufferCount() > 0)
+        arrived += QString::fromLatin1(m_port.read(StepInputLimit - arrived.size()));
+    return arrived;
 }
 
 int SerialPort::InBufferCount()

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <memory>
+#include <thread>
 
 class TestSerialPort : public QObject
 {
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void vanishedDeviceClosesThePort();
     void permissionReasonTellsHowToGetAccess();
     void deviceThatIsNoSerialLineGivesTheSystemsReason();
+    void floodIsTakenInBoundedStepsWithoutLoss();
 };
 
 void TestSerialPort::parameterStrings_data()
@@ -189,6 +191,37 @@ void TestSerialPort::deviceThatIsNoSerialLineGivesTheSystemsReason()
     QVERIFY2(reason.startsWith(QStringLiteral("/dev/null: ")), qPrintable(reason));
     QVERIFY2(!reason.contains(QStringLiteral("No error")), qPrintable(reason));
     QVERIFY2(reason.size() > QStringLiteral("/dev/null: ").size(), qPrintable(reason));
+}
+
+// A line faster than the steps: each step takes a bounded share and leaves
+// the rest waiting; nothing is lost or reordered.
+void TestSerialPort::floodIsTakenInBoundedStepsWithoutLoss()
+{
+    PseudoTerminal line;
+    SerialPort port;
+    port.Settings = QStringLiteral("115200,n,8,1");
+    QVERIFY(port.open(line.slavePath()));
+    QByteArray sent;
+    for (int i = 0; sent.size() < 1 << 20; ++i)
+        sent += "\r\n+" + QByteArray::number(i).rightJustified(7, '0') + "mm";
+    std::thread writer([&] { line.write(sent); });
+
+    QByteArray received;
+    qsizetype largestStep = 0;
+    int steps = 0;
+    while (received.size() < sent.size() && port.PortOpen()) {
+        const QString step = port.InputForStep();
+        largestStep = std::max(largestStep, step.size());
+        received += step.toLatin1();
+        ++steps;
+        if (step.isEmpty())
+            QThread::msleep(1);
+    }
+    writer.join();
+    QCOMPARE(received.size(), sent.size());
+    QVERIFY(received == sent);
+    QVERIFY(largestStep <= SerialPort::StepInputLimit);
+    QVERIFY(steps >= sent.size() / SerialPort::StepInputLimit);
 }
 
 QTEST_GUILESS_MAIN(TestSerialPort)
