@@ -12,7 +12,6 @@ namespace {
 
 const QChar Stx(0x02);
 const QChar Etx(0x03);
-const QChar Lf(0x0A);
 const QChar Cr(0x0D);
 
 // A closing CR before this (1-based) position ends a telegram too short to hold a value.
@@ -32,16 +31,6 @@ constexpr qsizetype MinStatusReplyLength = 21;
 QString WithoutLfCrPairs(QString text)
 {
     return text.remove(LfCr);
-}
-
-// The text a "dmm" field is taken from: without its LF CR pairs and without
-// a last LF whose CR is still on the way (it is not part of the field).
-QString DmmText(const QString &buffer)
-{
-    QString text = WithoutLfCrPairs(buffer);
-    if (text.endsWith(Lf))
-        text.chop(1);
-    return text;
 }
 
 // Integer places the formatter needs to show value with decimals without
@@ -120,33 +109,30 @@ void TelegramReceiver::ParseProtocol1()
 // Telegrams that arrived together are taken one by one, each ended by its
 // LF CR: taken as one text, a value would sweep away a status reply behind it
 // (the firmware line never showed while values flowed) and a reply behind a
-// value would be read as the value's field. What follows the last LF CR is
-// still arriving: only a value whose field is there is taken from it at once.
+// value would be read as the value's field. A line is judged only once its
+// LF CR has arrived, so where the polling steps cut it never matters; what
+// follows the last LF CR waits for the next step.
 void TelegramReceiver::ParseProtocol2()
 {
     QString pending = ReceiveBuffer;
     ReceiveBuffer.clear();
-    while (!pending.isEmpty()) {
+    for (;;) {
         const qsizetype stop = pending.indexOf(LfCr);
-        const qsizetype take = stop < 0 ? pending.size() : stop + LfCr.size();
-        ReceiveBuffer += pending.left(take);
-        pending.remove(0, take);
-        ParseProtocol2Telegram(stop >= 0);
+        if (stop < 0) {
+            ReceiveBuffer += pending;
+            return;
+        }
+        ReceiveBuffer += pending.left(stop + LfCr.size());
+        pending.remove(0, stop + LfCr.size());
+        ParseProtocol2Telegram();
     }
 }
 
-void TelegramReceiver::ParseProtocol2Telegram(bool ended)
+void TelegramReceiver::ParseProtocol2Telegram()
 {
-    if (ReceiveBuffer.contains(QLatin1String("dmm"))) {
-        // A field whose line end has arrived is complete, however short.
-        if (!ended && DmmFieldIncomplete())
-            return;
+    // A field whose line end has arrived is complete, however short.
+    if (ReceiveBuffer.contains(QLatin1String("dmm")))
         ParseDmm();
-    }
-    // Replies and echoes are judged on their whole line: a status reply cut
-    // before its end would lose its firmware version.
-    if (!ended)
-        return;
     if (ReceiveBuffer.contains(QLatin1String("LASEMP")))
         ParseLasemp();
     if (ReceiveBuffer.contains(QLatin1String("K0B0"))) {
@@ -160,18 +146,9 @@ void TelegramReceiver::ParseProtocol2Telegram(bool ended)
     }
 }
 
-// A "dmm" field needs its eight characters; one split over two steps waits
-// for the rest instead of being discarded.
-bool TelegramReceiver::DmmFieldIncomplete() const
-{
-    const QString text = DmmText(ReceiveBuffer);
-    const qsizetype last = text.lastIndexOf(QLatin1String("dmm"));
-    return last >= 0 && text.size() - last < 8;
-}
-
 void TelegramReceiver::ParseDmm()
 {
-    WorkText = QLatin1Char('|') + DmmText(ReceiveBuffer) + QLatin1Char('|');
+    WorkText = WithoutLfCrPairs(QLatin1Char('|') + ReceiveBuffer + QLatin1Char('|'));
     if (WorkText.size() >= 9) {
         const QString zeroCaption = m_ctx.Text(637);
         if (!WorkText.contains(QLatin1Char('Z'))) {
@@ -194,10 +171,7 @@ void TelegramReceiver::ParseDmm()
             }
         }
     }
-    // A last LF stays so that its CR, when it comes, ends this line and does
-    // not start the next telegram.
-    const bool crOnTheWay = WithoutLfCrPairs(ReceiveBuffer).endsWith(Lf);
-    ReceiveBuffer = crOnTheWay ? QString(Lf) : QString();
+    ReceiveBuffer.clear();
 }
 
 void TelegramReceiver::ParseLasemp()
@@ -227,7 +201,10 @@ void TelegramReceiver::ParseProtocol3()
         const qsizetype first = ReceiveBuffer.indexOf(Stx);
         if (first < 0)
             return;
-        const qsizetype c = ReceiveBuffer.indexOf(Cr, first + 1);
+        // A frame is measured from its STX: noise before it, which a step
+        // may or may not have cleared already, must not make it long enough.
+        ReceiveBuffer.remove(0, first);
+        const qsizetype c = ReceiveBuffer.indexOf(Cr, 1);
         if (c < 0)
             return;
         const qsizetype s = ReceiveBuffer.lastIndexOf(Stx, c);

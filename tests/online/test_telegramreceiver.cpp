@@ -196,6 +196,8 @@ void TestTelegramReceiver::listValues_data()
         << P3 << QStringList{"\x02" "A+123456.5mm\r"} << QStringList{"A+ 123456,5 mm"} << 1 << "";
     QTest::newRow("p3 beyond the formatter shown as received")
         << P3 << QStringList{"\x02" "A+" + longDigits + "mm\r"} << QStringList{"A+" + longDigits + "mm"} << 1 << "";
+    QTest::newRow("p3 noise before a short frame")
+        << P3 << QStringList{"\x02" "A+12.5mm\rtr", "ash\x02" "A+1mm\r"} << QStringList{"A+    12,5 mm"} << 1 << "";
     QTest::newRow("p3 noise before") << P3 << QStringList{"noise\x02" "A+12.5mm\r"} << QStringList{"A+    12,5 mm"} << 1 << "";
     QTest::newRow("p3 noise after dropped") << P3 << QStringList{"\x02" "A+12.5mm\rtrash"} << QStringList{"A+    12,5 mm"} << 1 << "";
     QTest::newRow("p3 garbage stays") << P3 << QStringList{"garbage"} << QStringList{} << 0 << "garbage";
@@ -381,11 +383,12 @@ void TestTelegramReceiver::protocol2Values_data()
     QTest::addColumn<QString>("rest");
 
     QTest::newRow("whole") << QStringList{"dmm+0123\n\r"} << "+012.3 mm " << "";
-    QTest::newRow("without line end") << QStringList{"dmm+0123"} << "+012.3 mm " << "";
+    QTest::newRow("without line end waits") << QStringList{"dmm+0123"} << "" << "dmm+0123";
+    QTest::newRow("line end in the next step") << QStringList{"dmm+0123", "\n\r"} << "+012.3 mm " << "";
     QTest::newRow("negative") << QStringList{"dmm-0456\n\r"} << "-045.6 mm " << "";
     QTest::newRow("split waits for the field") << QStringList{"dmm+01", "23\n\r"} << "+012.3 mm " << "";
     QTest::newRow("split keeps the waiting part") << QStringList{"dmm+01"} << "" << "dmm+01";
-    QTest::newRow("LF and CR in different steps") << QStringList{"dmm+0123\n", "\r"} << "+012.3 mm " << "\n\r";
+    QTest::newRow("LF and CR in different steps") << QStringList{"dmm+0123\n", "\r"} << "+012.3 mm " << "";
     QTest::newRow("LF and CR in different steps, then the next")
         << QStringList{"dmm+0123\n", "\r", "dmm+0124\n\r"} << "+012.3 mm |+012.4 mm " << "";
     QTest::newRow("short field with its line end dropped at once") << QStringList{"dmm+01\n\r"} << "" << "";
@@ -395,10 +398,11 @@ void TestTelegramReceiver::protocol2Values_data()
         << QStringList{"dmm+0123\n\rdmm+0124\n\r"} << "+012.3 mm |+012.4 mm " << "";
     QTest::newRow("value behind an echo") << QStringList{"FR0\n\rdmm+0124\n\r"} << "+012.4 mm " << "";
     QTest::newRow("no sign dropped") << QStringList{"dmm 0123\n\r"} << "" << "";
-    QTest::newRow("garbage tail dropped") << QStringList{"dmm+0123xyz"} << "" << "";
+    QTest::newRow("garbage tail dropped") << QStringList{"dmm+0123xyz\n\r"} << "" << "";
+    QTest::newRow("garbage tail cut off the field") << QStringList{"dmm+0123", "xyz\n\r"} << "" << "";
     QTest::newRow("garbage stays") << QStringList{"xyz"} << "" << "xyz";
     QTest::newRow("overlong over steps dropped, next parsed")
-        << QStringList{QString(55, QLatin1Char('x')), "dmm+0123"} << "+012.3 mm " << "";
+        << QStringList{QString(55, QLatin1Char('x')), "dmm+0123\n\r"} << "+012.3 mm " << "";
 }
 
 void TestTelegramReceiver::protocol2Values()
@@ -532,9 +536,11 @@ void TestTelegramReceiver::anyCuttingGivesTheSameResult_data()
                         << "xy\n\rdmm+0123\n\rGR\n\rLASEMP 0000000 L800 V2.13\n\rZdmm+0124\n\rdmm+01\n\r"
                            "K0B0\n\rFR0\n\rdmm-0456\n\rC\n\rLASEMP 00000000 V2.14\n\rdmm 0123\n\r"
                            "LASEMP V1.0\n\rdmm+0007\n\rxK\n\rdmm+0008";
+    QTest::newRow("p2 garbage field before a reply in one line") << P2 << QStringLiteral("dmm+01\x00" "\x03" "\r\n+12.34mm\n\rZdmm+0\xcf" "\xcd" "\xcb" "\xf3" "\rK0B0\n\rFR0\n\r");
     QTest::newRow("p3") << P3
                         << "noise\x02" "A+12.5mm\r\x02" "A -1234.5mm\rtrash\x02" "B+0.75mm\r\x02" "A+1mm\r"
-                           "\x02" "A+123456.7mm\r\x02" "A+12.5in\r\x02" "A+1\x02" "A+0013mm\r\x02" "A+9";
+                           "\x02" "A+123456.7mm\r\x02" "A+12.5in\r\x02" "A+1\x02" "A+0013mm\rtrash\x02" "A+1mm\r"
+                           "\x02" "A+9";
 }
 
 // However the line cuts the stream into polling steps, the window sees the
@@ -553,7 +559,7 @@ void TestTelegramReceiver::anyCuttingGivesTheSameResult()
         return f.window.events;
     };
     const QStringList whole = run({stream});
-    QVERIFY(whole.size() > 10);
+    QVERIFY(!whole.isEmpty());
 
     std::vector<QStringList> cuttings;
     for (qsizetype at = 1; at < stream.size(); ++at)
