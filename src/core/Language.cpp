@@ -152,6 +152,7 @@ void LoadLanguage(AppContext &ctx, QString &name)
     if (content.startsWith(QChar(0xFEFF)))
         content.remove(0, 1);
     const QStringList lines = content.split(QLatin1Char('\n'));
+    int entries = 0;
     for (int lineNumber = 0; lineNumber < lines.size(); ++lineNumber) {
         QString line = lines.at(lineNumber);
         if (line.endsWith(QLatin1Char('\r')))
@@ -174,7 +175,13 @@ void LoadLanguage(AppContext &ctx, QString &name)
         }
         const QString text = TrimBlanks(line.mid(equals + 1));
         ctx.LangText[static_cast<size_t>(index)] = text;
+        ++entries;
         Trace(ctx, QString::number(index) + QLatin1Char('\t') + text);
     }
     Trace(ctx, ctx.CrLf + ctx.CrLf);
+    // Garbage or a wrong file would leave empty menus and buttons without a word why.
+    if (entries == 0) {
+        Trace(ctx, QStringLiteral("Sprachmodul %1 enthält keinen Text").arg(path));
+        ctx.messages().show(QStringLiteral("No valid language module found!"), MsgButtons::Ok, MsgIcon::Critical);
+    }
 }

@@ -156,7 +156,9 @@ void SaveSettings(const AppContext &ctx)
     QSettings out(QSettings::NativeFormat, QSettings::UserScope, ctx.AppName, ctx.AppName);
     const QLocale locale = StoreLocale();
     const auto flag = [](bool value) { return value ? QStringLiteral("Ja") : QStringLiteral("Nein"); };
-    const auto real = [&](double value) { return locale.toString(value, 'g', 15); };
+    // The shortest text that reads back as the same double: 15 digits rounded
+    // a value near the largest double past it.
+    const auto real = [&](double value) { return locale.toString(value, 'g', QLocale::FloatingPointShortest); };
 
     out.setValue(Key("interface", "port"), ctx.ComPort);
     out.setValue(Key("interface", "baudrate"), QString::number(ctx.BaudRate));

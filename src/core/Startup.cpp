@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Language.h"
+#include "TextRoutines.h"
 #include "Trace.h"
 
 #include <QDir>
@@ -98,5 +99,5 @@ bool PrepareStart(AppContext &ctx, const QString &commandLine, const QString &cu
 QString DebugModeMessage(const AppContext &ctx)
 {
     return QStringLiteral("Debugmodus aktiv.") + ctx.CrLf + QStringLiteral("Debuginfos werden in der Datei") + ctx.CrLf
-           + QDir::toNativeSeparators(ctx.DebugFilePath) + ctx.CrLf + QStringLiteral(" gespeichert.");
+           + QuoteForMessage(QDir::toNativeSeparators(ctx.DebugFilePath)) + ctx.CrLf + QStringLiteral(" gespeichert.");
 }

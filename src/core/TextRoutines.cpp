@@ -198,3 +198,25 @@ double LeadingNumber(const QString &text, bool *found)
         *found = ok;
     return ok ? value : 0.0;
 }
+
+QString QuoteForMessage(const QString &text)
+{
+    const auto visible = [](QString part) {
+        for (QChar &c : part) {
+            if (c.category() == QChar::Other_Control)
+                c = QChar::ReplacementCharacter;
+        }
+        return part;
+    };
+    if (text.size() <= MessageQuoteLength)
+        return visible(text);
+    const QChar ellipsis(0x2026);
+    qsizetype head = (MessageQuoteLength - 1) / 2;
+    qsizetype tail = MessageQuoteLength - 1 - head;
+    // Never cut a character that takes two UTF-16 units in half.
+    if (text.at(head - 1).isHighSurrogate())
+        --head;
+    if (text.at(text.size() - tail).isLowSurrogate())
+        --tail;
+    return visible(text.left(head)) + ellipsis + visible(text.right(tail));
+}

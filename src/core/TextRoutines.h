@@ -32,3 +32,10 @@ QString RoundHalfEvenText(double value, int decimals);
 // it (a unit after the number is ignored). Nothing readable gives 0, and
 // found, when given, tells whether a number was read.
 double LeadingNumber(const QString &text, bool *found = nullptr);
+
+// A stored or received text as it may appear in a message: at most
+// MessageQuoteLength characters on one line, the middle elided ("…") when it
+// is longer, control characters shown as U+FFFD. A long path or parameter
+// string would otherwise push the message box and its buttons off the screen.
+inline constexpr qsizetype MessageQuoteLength = 80;
+QString QuoteForMessage(const QString &text);

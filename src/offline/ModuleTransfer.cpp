@@ -106,6 +106,9 @@ ModuleTransfer::ModuleTransfer(AppContext &ctx, SerialPort &port, ModuleWindow &
     m_timer1.setInterval(AnswerTimeoutMs);
     connect(&m_timer1, &QTimer::timeout, this, &ModuleTransfer::Timer1_Timer);
     connect(&m_port, &SerialPort::OnComm, this, &ModuleTransfer::OnComm);
+    // Connected before the window's own report of the lost device, so the
+    // answer time-out is stopped before that message can let it fire.
+    connect(&m_port, &SerialPort::lost, this, &ModuleTransfer::PortLost);
 }
 
 void ModuleTransfer::send(const QString &command)
@@ -223,6 +226,21 @@ void ModuleTransfer::Timer1_Timer()
     m_timer1.stop();
     debugTrace(QStringLiteral("RCV Timer(1) overflow"));
     m_ctx.messages().show(m_ctx.Text(50), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Error Message"));
+    m_window.EnableAll();
+    m_window.setBusy(false);
+    m_window.setProgress(0);
+    global_adr_cnt = 0;
+}
+
+// The device is gone and the port closed; the user hears that once, from the
+// port's report, and not again as a time-out blaming the cable.
+void ModuleTransfer::PortLost()
+{
+    if (!m_timer1.isActive())
+        return;
+    m_timer1.stop();
+    debugTrace(QStringLiteral("Port verloren"));
+    Trace(m_ctx, QStringLiteral("Sub frmMain.MSComm1: Gerät verloren, Übertragung beendet"));
     m_window.EnableAll();
     m_window.setBusy(false);
     m_window.setProgress(0);

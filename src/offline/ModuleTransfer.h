@@ -37,6 +37,8 @@ public:
     void OnComm();
     void AnalyzeString();
     void Timer1_Timer();
+    // The open device failed (unplugged): a running transfer ends quietly.
+    void PortLost();
 
     // The running number of the receiver's trace lines.
     void resetTraceCounter() { m_traceCounter = 0; }

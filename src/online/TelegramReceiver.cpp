@@ -12,7 +12,6 @@ namespace {
 
 const QChar Stx(0x02);
 const QChar Etx(0x03);
-const QChar Lf(0x0A);
 const QChar Cr(0x0D);
 
 // A closing CR before this (1-based) position ends a telegram too short to hold a value.
@@ -22,14 +21,22 @@ constexpr int Protocol3Width = 5;
 // The most integer places the fixed-width formatter provides.
 constexpr int FormatterMaxWidth = 12;
 
+const QString LfCr = QStringLiteral("\n\r");
+
+// A status reply shorter than this carries no version. The step's whole text
+// was measured once and held the "GR" echo before the reply; the reply alone
+// is measured now, so a cut between the two cannot change the answer.
+constexpr qsizetype MinStatusReplyLength = 21;
+
 QString WithoutLfCrPairs(QString text)
 {
-    return text.remove(QStringLiteral("\n\r"));
+    return text.remove(LfCr);
 }
 
 // Integer places the formatter needs to show value with decimals without
-// cutting digits: the digits of a non-zero integer part plus one for a sign.
-int IntegerPlaces(double value, int decimals)
+// cutting digits: the digits of a non-zero integer part, the group
+// characters between them and one for a sign.
+int IntegerPlaces(double value, int decimals, bool grouped)
 {
     QString rounded = RoundHalfEvenText(value, decimals);
     int places = 0;
@@ -39,8 +46,12 @@ int IntegerPlaces(double value, int decimals)
     }
     const qsizetype point = rounded.indexOf(QLatin1Char('.'));
     const QString integer = point < 0 ? rounded : rounded.left(point);
-    if (integer != QLatin1String("0"))
-        places += int(integer.size());
+    if (integer != QLatin1String("0")) {
+        const int digits = int(integer.size());
+        places += digits;
+        if (grouped)
+            places += (digits - 1) / 3;
+    }
     return places;
 }
 
@@ -98,32 +109,30 @@ void TelegramReceiver::ParseProtocol1()
 // Telegrams that arrived together are taken one by one, each ended by its
 // LF CR: taken as one text, a value would sweep away a status reply behind it
 // (the firmware line never showed while values flowed) and a reply behind a
-// value would be read as the value's field.
+// value would be read as the value's field. A line is judged only once its
+// LF CR has arrived, so where the polling steps cut it never matters; what
+// follows the last LF CR waits for the next step.
 void TelegramReceiver::ParseProtocol2()
 {
-    const QString end = QStringLiteral("\n\r");
     QString pending = ReceiveBuffer;
     ReceiveBuffer.clear();
     for (;;) {
-        const qsizetype stop = pending.indexOf(end);
-        if (stop < 0 || stop + end.size() == pending.size()) {
+        const qsizetype stop = pending.indexOf(LfCr);
+        if (stop < 0) {
             ReceiveBuffer += pending;
-            ParseProtocol2Telegram();
             return;
         }
-        ReceiveBuffer += pending.left(stop + end.size());
-        pending.remove(0, stop + end.size());
+        ReceiveBuffer += pending.left(stop + LfCr.size());
+        pending.remove(0, stop + LfCr.size());
         ParseProtocol2Telegram();
     }
 }
 
 void TelegramReceiver::ParseProtocol2Telegram()
 {
-    if (ReceiveBuffer.contains(QLatin1String("dmm"))) {
-        if (DmmFieldIncomplete())
-            return;
+    // A field whose line end has arrived is complete, however short.
+    if (ReceiveBuffer.contains(QLatin1String("dmm")))
         ParseDmm();
-    }
     if (ReceiveBuffer.contains(QLatin1String("LASEMP")))
         ParseLasemp();
     if (ReceiveBuffer.contains(QLatin1String("K0B0"))) {
@@ -135,15 +144,6 @@ void TelegramReceiver::ParseProtocol2Telegram()
         if (ReceiveBuffer.contains(QLatin1String(echo)))
             ReceiveBuffer.clear();
     }
-}
-
-// A "dmm" field needs its eight characters; one split over two steps waits
-// for the rest instead of being discarded.
-bool TelegramReceiver::DmmFieldIncomplete() const
-{
-    const QString text = WithoutLfCrPairs(ReceiveBuffer);
-    const qsizetype last = text.lastIndexOf(QLatin1String("dmm"));
-    return last >= 0 && text.size() - last < 8;
 }
 
 void TelegramReceiver::ParseDmm()
@@ -176,8 +176,11 @@ void TelegramReceiver::ParseDmm()
 
 void TelegramReceiver::ParseLasemp()
 {
+    // The reply from its keyword on: what came before it in the step (an
+    // echo, a rest of a line end) does not make it long enough.
     WorkText = WithoutLfCrPairs(ReceiveBuffer);
-    if (WorkText.size() >= 23) {
+    WorkText.remove(0, WorkText.indexOf(QLatin1String("LASEMP")));
+    if (WorkText.size() >= MinStatusReplyLength) {
         const qsizetype v = WorkText.indexOf(QLatin1String(" V"));
         if (v >= 0)
             m_window.setFirmwareCaption(m_ctx.Text(630) + QLatin1Char(' ') + WorkText.mid(v + 1));
@@ -198,7 +201,10 @@ void TelegramReceiver::ParseProtocol3()
         const qsizetype first = ReceiveBuffer.indexOf(Stx);
         if (first < 0)
             return;
-        const qsizetype c = ReceiveBuffer.indexOf(Cr, first + 1);
+        // A frame is measured from its STX: noise before it, which a step
+        // may or may not have cleared already, must not make it long enough.
+        ReceiveBuffer.remove(0, first);
+        const qsizetype c = ReceiveBuffer.indexOf(Cr, 1);
         if (c < 0)
             return;
         const qsizetype s = ReceiveBuffer.lastIndexOf(Stx, c);
@@ -232,7 +238,7 @@ QString TelegramReceiver::Protocol3Value(const QString &content) const
     if (!std::isfinite(value))
         return content; // beyond any number the instrument can measure
     // Widen rather than cut the leading digits of a large value.
-    const int places = IntegerPlaces(value, decimals);
+    const int places = IntegerPlaces(value, decimals, !m_ctx.ThousandsSeparator.isEmpty());
     if (places > FormatterMaxWidth)
         return content;
     const int width = std::max(Protocol3Width, places);

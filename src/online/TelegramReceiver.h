@@ -33,11 +33,9 @@ public:
 private:
     void ParseProtocol1();
     void ParseProtocol2();
-    // The keyword tests on what ReceiveBuffer holds.
+    // The keyword tests on a line that ReceiveBuffer holds up to its LF CR.
     void ParseProtocol2Telegram();
     void ParseProtocol3();
-    // True when a "dmm" field has not fully arrived yet.
-    bool DmmFieldIncomplete() const;
     void ParseDmm();
     void ParseLasemp();
     QString Protocol3Value(const QString &content) const;

@@ -1,53 +1,38 @@
 #include "PortSettings.h"
 
-#include <QStringList>
+#include <QRegularExpression>
 
 std::optional<PortSettings> ParsePortSettings(const QString &text)
 {
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 4)
+    // Exactly the form, nothing around or between the parts: the integer
+    // conversions alone would pass blanks, a sign or what follows a NUL.
+    static const QRegularExpression form(QStringLiteral("\\A([0-9]+),([neoms]),([5-8]),(1|1\\.5|2)\\z"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
         return std::nullopt;
     PortSettings settings;
 
     bool ok = false;
-    settings.baudRate = parts[0].toInt(&ok);
-    if (!ok || settings.baudRate <= 0 || parts[0].startsWith(QLatin1Char('+')))
+    settings.baudRate = match.captured(1).toInt(&ok);
+    if (!ok || settings.baudRate <= 0)
         return std::nullopt;
 
-    const QString parity = parts[1].toLower();
-    if (parity == QLatin1String("n"))
-        settings.parity = QSerialPort::NoParity;
-    else if (parity == QLatin1String("e"))
-        settings.parity = QSerialPort::EvenParity;
-    else if (parity == QLatin1String("o"))
-        settings.parity = QSerialPort::OddParity;
-    else if (parity == QLatin1String("m"))
-        settings.parity = QSerialPort::MarkParity;
-    else if (parity == QLatin1String("s"))
-        settings.parity = QSerialPort::SpaceParity;
-    else
-        return std::nullopt;
+    switch (match.captured(2).toLower().at(0).toLatin1()) {
+    case 'e': settings.parity = QSerialPort::EvenParity; break;
+    case 'o': settings.parity = QSerialPort::OddParity; break;
+    case 'm': settings.parity = QSerialPort::MarkParity; break;
+    case 's': settings.parity = QSerialPort::SpaceParity; break;
+    default: settings.parity = QSerialPort::NoParity; break;
+    }
+    settings.dataBits = static_cast<QSerialPort::DataBits>(match.captured(3).toInt());
 
-    const QString data = parts[2];
-    if (data == QLatin1String("5"))
-        settings.dataBits = QSerialPort::Data5;
-    else if (data == QLatin1String("6"))
-        settings.dataBits = QSerialPort::Data6;
-    else if (data == QLatin1String("7"))
-        settings.dataBits = QSerialPort::Data7;
-    else if (data == QLatin1String("8"))
-        settings.dataBits = QSerialPort::Data8;
-    else
-        return std::nullopt;
-
-    const QString stop = parts[3];
-    if (stop == QLatin1String("1"))
-        settings.stopBits = QSerialPort::OneStop;
-    else if (stop == QLatin1String("1.5"))
+    const QString stop = match.captured(4);
+    if (stop == QLatin1String("1.5"))
         settings.stopBits = QSerialPort::OneAndHalfStop;
     else if (stop == QLatin1String("2"))
         settings.stopBits = QSerialPort::TwoStop;
     else
-        return std::nullopt;
+        settings.stopBits = QSerialPort::OneStop;
     return settings;
 }

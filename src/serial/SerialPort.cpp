@@ -1,7 +1,9 @@
 #include "SerialPort.h"
 
 #include "PortSettings.h"
+#include "TextRoutines.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalBlocker>
 
@@ -15,6 +17,9 @@ SerialPort::SerialPort(QObject *parent)
         }
     });
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPort::handleError);
+    // Reading from the system pauses while this much waits unread, so a flood
+    // cannot fill the memory or keep the event loop reading.
+    m_port.setReadBufferSize(StepInputLimit);
 }
 
 SerialPort::~SerialPort() = default;
@@ -26,7 +31,7 @@ bool SerialPort::open(const QString &device, QString *reason)
     const auto settings = ParsePortSettings(Settings);
     if (!settings) {
         if (reason)
-            *reason = QStringLiteral("Invalid port settings \"%1\" (expected e.g. 9600,n,8,1).").arg(Settings);
+            *reason = QStringLiteral("Invalid port settings \"%1\" (expected e.g. 9600,n,8,1).").arg(QuoteForMessage(Settings));
         return false;
     }
     m_port.setPortName(device);
@@ -66,6 +71,16 @@ QString SerialPort::Input()
     return QString::fromLatin1(m_port.readAll());
 }
 
+QString SerialPort::InputForStep()
+{
+    QElapsedTimer reading;
+    reading.start();
+    QString arrived;
+    while (arrived.size() < StepInputLimit && reading.elapsed() < StepTimeLimitMs && InBufferCount() > 0)
+        arrived += QString::fromLatin1(m_port.read(StepInputLimit - arrived.size()));
+    return arrived;
+}
+
 int SerialPort::InBufferCount()
 {
     pullWaitingInput();
@@ -97,7 +112,10 @@ void SerialPort::handleError(QSerialPort::SerialPortError error)
         return;
     case QSerialPort::TimeoutError:
     case QSerialPort::UnsupportedOperationError: // pin signals on a pseudo-terminal
-        m_port.clearError();
+        // While opening it is the reason a device is no serial line: open()
+        // takes its text first.
+        if (m_port.isOpen())
+            m_port.clearError();
         return;
     case QSerialPort::ResourceError:
     case QSerialPort::DeviceNotFoundError:
@@ -118,7 +136,7 @@ void SerialPort::handleError(QSerialPort::SerialPortError error)
 
 QString SerialPort::ReasonFor(QSerialPort::SerialPortError error, const QString &errorText, const QString &device)
 {
-    QString reason = QStringLiteral("%1: %2").arg(device, errorText);
+    QString reason = QStringLiteral("%1: %2").arg(QuoteForMessage(device), errorText);
 #ifdef Q_OS_LINUX
     if (error == QSerialPort::PermissionError) {
         const QString group = QFileInfo(device).group();

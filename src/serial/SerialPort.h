@@ -29,6 +29,14 @@ public:
 
     void Output(const QString &text);
     QString Input();
+    // One polling step's share of the input: what waits, but at most
+    // StepInputLimit characters and about StepTimeLimitMs of reading. A line
+    // that never pauses cannot hold the step; its rest stays with the system
+    // for the next step (a pseudo-terminal holds back its writer meanwhile).
+    QString InputForStep();
+    // Several times what 115 200 baud brings in a 250 ms step.
+    static constexpr qsizetype StepInputLimit = 16384;
+    static constexpr int StepTimeLimitMs = 50;
     int InBufferCount();
     int OutBufferCount() const;
 

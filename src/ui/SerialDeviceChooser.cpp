@@ -83,7 +83,7 @@ void SerialDeviceChooser::setPortName(const QString &portName)
 void SerialDeviceChooser::showPortDevice()
 {
     const int number = PortNumberOf(m_portName);
-    const QString device = number > 0 ? SerialDeviceFor(m_ctx, number) : QString();
+    const QString device = number > 0 ? SerialDeviceFor(m_ctx, number, DeviceReport::Silent) : QString();
     LblPortDevice->setText(device);
     ComboDevice->setEditText(device);
     ComboDevice->setEnabled(number > 0);
@@ -109,9 +109,10 @@ void SerialDeviceChooser::BtnAssignDevice_Click()
     if (number <= 0)
         return;
     // An empty text takes the assignment back to the default device.
-    AssignSerialDevice(m_ctx, number, ComboDevice->currentText());
+    const bool assigned = AssignSerialDevice(m_ctx, number, ComboDevice->currentText());
     showPortDevice();
-    emit deviceAssigned(m_portName);
+    if (assigned)
+        emit deviceAssigned(m_portName);
 }
 
 bool SerialDeviceChooser::eventFilter(QObject *watched, QEvent *event)

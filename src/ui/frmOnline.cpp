@@ -603,10 +603,8 @@ void frmOnline::ReceiveTelegrams()
     }
     // A tick must not re-enter while the parse lets events run.
     Timer2->stop();
-    QString arrived;
-    while (MSComm1.InBufferCount() > 0)
-        arrived += MSComm1.Input();
-    m_receiver->parse(arrived);
+    // Bounded: a line that never pauses leaves its rest for the next step.
+    m_receiver->parse(MSComm1.InputForStep());
     if (!m_unloading)
         Timer2->start();
 }

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void fallsBackToEnglish();
     void emptyNameMeansEnglish();
     void noModuleAtAll();
+    void moduleWithoutAnyText_data();
+    void moduleWithoutAnyText();
     void windows1252Module();
     void shippedModulesAreComplete_data();
     void shippedModulesAreComplete();
@@ -188,6 +190,30 @@ void TestLanguage::noModuleAtAll()
     QCOMPARE(fakes.messages.shown[0].icon, MsgIcon::Critical);
     QCOMPARE(fakes.messages.shown[0].buttons, MsgButtons::Ok);
     QCOMPARE(ctx.Text(7), QStringLiteral("kept"));
+}
+
+void TestLanguage::moduleWithoutAnyText_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("binary garbage") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe=\x80\x81", 16);
+    QTest::newRow("a value file") << QByteArray("Nr;Wert;Einheit\r\n1;12,5;mm\r\n2;13,0;mm\r\n");
+    QTest::newRow("only comments and bad indices") << QByteArray("# 1=comment\r\nabc=x\r\n1001=beyond\r\n");
+}
+
+void TestLanguage::moduleWithoutAnyText()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("german.txt")), content));
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    ctx.ProgramDirectory = dir.path();
+    QString name = QStringLiteral("german");
+    LoadLanguage(ctx, name);
+    QCOMPARE(fakes.messages.shown.size(), 1);
+    QCOMPARE(fakes.messages.shown[0].text, QStringLiteral("No valid language module found!"));
+    QCOMPARE(fakes.messages.shown[0].icon, MsgIcon::Critical);
 }
 
 void TestLanguage::windows1252Module()

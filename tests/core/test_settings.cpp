@@ -8,6 +8,10 @@
 #include <QSettings>
 #include <QTest>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 namespace {
 
 // Writes raw store lines for an application name, as a user or an old
@@ -37,6 +41,8 @@ private Q_SLOTS:
     void badStoredValuesYieldDefaults_data();
     void badStoredValuesYieldDefaults();
     void commaTextsWrittenByHand();
+    void realsReadBackExactly_data();
+    void realsReadBackExactly();
 };
 
 void TestSettings::defaultsOfAnEmptyStore()
@@ -284,6 +290,46 @@ void TestSettings::commaTextsWrittenByHand()
     LoadSettings(ctx);
     QCOMPARE(ctx.OnlineSettings, QStringLiteral("2400,n,7,2"));
     QCOMPARE(ctx.OnlineActions[0], QStringLiteral("tool / a,b"));
+}
+
+void TestSettings::realsReadBackExactly_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<double>("value");
+    const QList<std::pair<const char *, double>> values{
+        {"largest", std::numeric_limits<double>::max()},
+        {"most negative", -std::numeric_limits<double>::max()},
+        {"one below the largest", std::nextafter(std::numeric_limits<double>::max(), 0.0)},
+        {"smallest normal", std::numeric_limits<double>::min()},
+        {"smallest subnormal", std::numeric_limits<double>::denorm_min()},
+        {"a third", 1.0 / 3.0},
+        {"0.1 + 0.2", 0.1 + 0.2},
+        {"seventeen digits", 123456789.12345678},
+    };
+    for (const QLocale &locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        for (const auto &[name, value] : values)
+            QTest::newRow(qPrintable(locale.name() + QLatin1Char(' ') + QLatin1String(name))) << locale << value;
+    }
+}
+
+void TestSettings::realsReadBackExactly()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(double, value);
+    QLocale::setDefault(locale);
+    TemporarySettings store;
+    FakeSeams fakes;
+    AppContext saved(fakes.seams());
+    saved.Agg1Schwenk = value;
+    saved.Agg2Neig = -value;
+    SaveSettings(saved);
+
+    AppContext loaded(fakes.seams());
+    LoadSettings(loaded);
+    QCOMPARE(loaded.Agg1Schwenk, value); // QCOMPARE on doubles is fuzzy: compare the bits too
+    QVERIFY(std::memcmp(&loaded.Agg1Schwenk, &value, sizeof value) == 0);
+    const double negative = -value;
+    QVERIFY(std::memcmp(&loaded.Agg2Neig, &negative, sizeof negative) == 0);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void directoryOfPath();
     void extensionOfName_data();
     void extensionOfName();
+    void quoteForMessage_data();
+    void quoteForMessage();
 };
 
 void TestTextRoutines::formatFixed_data()
@@ -142,6 +144,34 @@ void TestTextRoutines::extensionOfName()
     QFETCH(QString, name);
     QFETCH(QString, expected);
     QCOMPARE(ExtensionOfName(name), expected);
+}
+
+void TestTextRoutines::quoteForMessage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("quoted");
+    const QString x79(79, QLatin1Char('x'));
+    const QString head(39, QLatin1Char('a'));
+    const QString tail(40, QLatin1Char('z'));
+    const QString ellipsis(QChar(0x2026));
+    QTest::newRow("short stays") << "/dev/ttyUSB0" << "/dev/ttyUSB0";
+    QTest::newRow("empty stays") << "" << "";
+    QTest::newRow("exactly a line stays") << x79 + "y" << x79 + "y";
+    QTest::newRow("one more: the middle goes") << head + "MIDDLE" + tail << head + ellipsis + tail;
+    QTest::newRow("1 MB") << head + QString(1 << 20, QLatin1Char('m')) + tail << head + ellipsis + tail;
+    QTest::newRow("control characters shown")
+        << QStringLiteral("/dev/ttyS3") + QChar(0) + "\r\n\t" << QStringLiteral("/dev/ttyS3") + QString(4, QChar(0xFFFD));
+    QTest::newRow("a pair of UTF-16 units is never cut")
+        << QString(38, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80") + QString(100, QLatin1Char('m')) + tail
+        << QString(38, QLatin1Char('a')) + ellipsis + tail;
+}
+
+void TestTextRoutines::quoteForMessage()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, quoted);
+    QCOMPARE(QuoteForMessage(text), quoted);
+    QVERIFY(QuoteForMessage(text).size() <= MessageQuoteLength);
 }
 
 QTEST_GUILESS_MAIN(TestTextRoutines)

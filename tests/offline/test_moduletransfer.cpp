@@ -5,6 +5,7 @@
 #include "Language.h"
 #include "ModuleSimulatorHost.h"
 #include "ModuleTransfer.h"
+#include "PortSetup.h"
 #include "PseudoTerminal.h"
 #include "RecordingModuleWindow.h"
 #include "SerialPort.h"
@@ -112,6 +113,7 @@ private Q_SLOTS:
     void answerLetterByMode();
     void errorLetterEndsTheRead();
     void silenceTimesOut();
+    void vanishedDeviceGivesOneMessage();
     void stopDuringARead();
     void failedRecordCheck();
     void identification();
@@ -304,6 +306,28 @@ void TestModuleTransfer::silenceTimesOut()
     offline.transfer.BtnChkBat_Click();
     QTRY_COMPARE_WITH_TIMEOUT(offline.fakes.messages.shown.size(), 2, 5000);
     QCOMPARE(offline.fakes.messages.shown[1].text, offline.ctx.Text(50));
+}
+
+// The device vanishes during a read: its own message, and no time-out
+// blaming the cable for a port the program has closed.
+void TestModuleTransfer::vanishedDeviceGivesOneMessage()
+{
+    auto line = std::make_unique<PseudoTerminal>(); // a module that never answers
+    Offline offline(line->slavePath());
+    ReportLostPort(offline.ctx, offline.port); // as the offline window does
+    offline.transfer.BtnRdData_Click();
+    QVERIFY(offline.transfer.Timer1().isActive());
+    line->hangUp();
+    QTRY_VERIFY(!offline.port.PortOpen());
+    QVERIFY(!offline.transfer.Timer1().isActive());
+    QTest::qWait(ModuleTransfer::AnswerTimeoutMs + 300);
+    QCOMPARE(offline.fakes.messages.shown.size(), 1);
+    QVERIFY(offline.fakes.messages.shown[0].text.startsWith(QStringLiteral("Port nicht verfügbar, bitte neu auswählen")));
+    QVERIFY(!offline.messages().contains(offline.ctx.Text(50)));
+    QVERIFY(offline.window.enableAllCalls > 0);
+    QVERIFY(!offline.window.busy);
+    QCOMPARE(offline.window.progress, 0);
+    QCOMPARE(offline.transfer.global_adr_cnt, qint16(0));
 }
 
 void TestModuleTransfer::stopDuringARead()

@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <random>
+
 namespace {
 
 const QString P1 = QStringLiteral("Protokoll_1");
@@ -114,6 +116,8 @@ private slots:
     void listValues_data();
     void listValues();
     void protocol3MatchesFormatter();
+    void protocol3KeepsEveryDigit_data();
+    void protocol3KeepsEveryDigit();
     void acknowledgeBeforeShowing_data();
     void acknowledgeBeforeShowing();
     void sendModeLeavesListAlone_data();
@@ -127,6 +131,8 @@ private slots:
     void protocol2SendMode();
     void protocol2Status_data();
     void protocol2Status();
+    void anyCuttingGivesTheSameResult_data();
+    void anyCuttingGivesTheSameResult();
 };
 
 void TestTelegramReceiver::initTestCase()
@@ -190,6 +196,8 @@ void TestTelegramReceiver::listValues_data()
         << P3 << QStringList{"\x02" "A+123456.5mm\r"} << QStringList{"A+ 123456,5 mm"} << 1 << "";
     QTest::newRow("p3 beyond the formatter shown as received")
         << P3 << QStringList{"\x02" "A+" + longDigits + "mm\r"} << QStringList{"A+" + longDigits + "mm"} << 1 << "";
+    QTest::newRow("p3 noise before a short frame")
+        << P3 << QStringList{"\x02" "A+12.5mm\rtr", "ash\x02" "A+1mm\r"} << QStringList{"A+    12,5 mm"} << 1 << "";
     QTest::newRow("p3 noise before") << P3 << QStringList{"noise\x02" "A+12.5mm\r"} << QStringList{"A+    12,5 mm"} << 1 << "";
     QTest::newRow("p3 noise after dropped") << P3 << QStringList{"\x02" "A+12.5mm\rtrash"} << QStringList{"A+    12,5 mm"} << 1 << "";
     QTest::newRow("p3 garbage stays") << P3 << QStringList{"garbage"} << QStringList{} << 0 << "garbage";
@@ -237,6 +245,42 @@ void TestTelegramReceiver::protocol3MatchesFormatter()
     f.feed({QStringLiteral("\x02" "A+12.5mm\r")});
     QCOMPARE(f.window.shown, QStringList{"A+ " + FormatFixed(12.5, 5, 1, ".", "") + " mm"});
     QCOMPARE(f.window.shown.first(), QStringLiteral("A+    12.5 mm"));
+}
+
+void TestTelegramReceiver::protocol3KeepsEveryDigit_data()
+{
+    QTest::addColumn<QString>("decimalChar");
+    QTest::addColumn<QString>("thousands"); // empty: /NOKDOT
+    QTest::addColumn<QString>("content");   // between STX and CR
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("grouped, five digits") << "," << "." << "A+12345.6mm" << "A+ 12.345,6 mm";
+    QTest::newRow("grouped, six digits") << "," << "." << "A+123456.7mm" << "A+ 123.456,7 mm";
+    QTest::newRow("grouped, seven digits") << "," << "." << "A+1234567mm" << "A+ 1.234.567 mm";
+    QTest::newRow("grouped, negative") << "," << "." << "A -1234.5mm" << "A  -1.234,5 mm";
+    QTest::newRow("grouped, negative six digits") << "," << "." << "A -123456.7mm" << "A  -123.456,7 mm";
+    QTest::newRow("grouped, four digits fill the width") << "," << "." << "A+1234mm" << "A+ 1.234 mm";
+    QTest::newRow("grouped, small stays five wide") << "," << "." << "A+12.5mm" << "A+    12,5 mm";
+    QTest::newRow("point, grouped") << "." << "," << "A+12345.6mm" << "A+ 12,345.6 mm";
+    QTest::newRow("point, grouped, negative") << "." << "," << "A -123456.7mm" << "A  -123,456.7 mm";
+    QTest::newRow("NOKDOT, comma") << "," << "" << "A+12345.6mm" << "A+ 12345,6 mm";
+    QTest::newRow("NOKDOT, comma, negative") << "," << "" << "A -1234.5mm" << "A  -1234,5 mm";
+    QTest::newRow("NOKDOT, point, negative") << "." << "" << "A -123456.7mm" << "A  -123456.7 mm";
+}
+
+void TestTelegramReceiver::protocol3KeepsEveryDigit()
+{
+    QFETCH(QString, decimalChar);
+    QFETCH(QString, thousands);
+    QFETCH(QString, content);
+    QFETCH(QString, value);
+
+    Fixture f(P3);
+    f.ctx.DecimalChar = decimalChar;
+    f.ctx.ThousandsSeparator = thousands;
+    f.feed({QLatin1Char('\x02') + content + QLatin1Char('\r')});
+    QCOMPARE(f.window.shown, QStringList{value});
+    QCOMPARE(f.window.list, Lines({value}));
 }
 
 void TestTelegramReceiver::acknowledgeBeforeShowing_data()
@@ -339,18 +383,26 @@ void TestTelegramReceiver::protocol2Values_data()
     QTest::addColumn<QString>("rest");
 
     QTest::newRow("whole") << QStringList{"dmm+0123\n\r"} << "+012.3 mm " << "";
-    QTest::newRow("without line end") << QStringList{"dmm+0123"} << "+012.3 mm " << "";
+    QTest::newRow("without line end waits") << QStringList{"dmm+0123"} << "" << "dmm+0123";
+    QTest::newRow("line end in the next step") << QStringList{"dmm+0123", "\n\r"} << "+012.3 mm " << "";
     QTest::newRow("negative") << QStringList{"dmm-0456\n\r"} << "-045.6 mm " << "";
     QTest::newRow("split waits for the field") << QStringList{"dmm+01", "23\n\r"} << "+012.3 mm " << "";
     QTest::newRow("split keeps the waiting part") << QStringList{"dmm+01"} << "" << "dmm+01";
+    QTest::newRow("LF and CR in different steps") << QStringList{"dmm+0123\n", "\r"} << "+012.3 mm " << "";
+    QTest::newRow("LF and CR in different steps, then the next")
+        << QStringList{"dmm+0123\n", "\r", "dmm+0124\n\r"} << "+012.3 mm |+012.4 mm " << "";
+    QTest::newRow("short field with its line end dropped at once") << QStringList{"dmm+01\n\r"} << "" << "";
+    QTest::newRow("short field does not swallow the next")
+        << QStringList{"dmm+01\n\r", "dmm+0125\n\r"} << "+012.5 mm " << "";
     QTest::newRow("concatenated takes the latest")
         << QStringList{"dmm+0123\n\rdmm+0124\n\r"} << "+012.3 mm |+012.4 mm " << "";
     QTest::newRow("value behind an echo") << QStringList{"FR0\n\rdmm+0124\n\r"} << "+012.4 mm " << "";
     QTest::newRow("no sign dropped") << QStringList{"dmm 0123\n\r"} << "" << "";
-    QTest::newRow("garbage tail dropped") << QStringList{"dmm+0123xyz"} << "" << "";
+    QTest::newRow("garbage tail dropped") << QStringList{"dmm+0123xyz\n\r"} << "" << "";
+    QTest::newRow("garbage tail cut off the field") << QStringList{"dmm+0123", "xyz\n\r"} << "" << "";
     QTest::newRow("garbage stays") << QStringList{"xyz"} << "" << "xyz";
     QTest::newRow("overlong over steps dropped, next parsed")
-        << QStringList{QString(55, QLatin1Char('x')), "dmm+0123"} << "+012.3 mm " << "";
+        << QStringList{QString(55, QLatin1Char('x')), "dmm+0123\n\r"} << "+012.3 mm " << "";
 }
 
 void TestTelegramReceiver::protocol2Values()
@@ -423,17 +475,35 @@ void TestTelegramReceiver::protocol2Status_data()
         << QStringList{"LASEMP 0000000000 V2.05\n\r"}
         << QStringList{"firmware:Firmware V2.05", "off:AUS", "events", "click:5"} << "";
     QTest::newRow("LASEMP split")
-        << QStringList{"LASEMP 0000000000 V2.05"}
+        << QStringList{"LASEMP 0000000000 V2.05", "\n\r"}
         << QStringList{"firmware:Firmware V2.05", "off:AUS", "events", "click:5"} << "";
     QTest::newRow("LASEMP long without version")
-        << QStringList{"LASEMP 00000000000000000"} << QStringList{"off:AUS", "events", "click:5"} << "";
+        << QStringList{"LASEMP 00000000000000000\n\r"} << QStringList{"off:AUS", "events", "click:5"} << "";
+    QTest::newRow("LASEMP waits for its line end")
+        << QStringList{"LASEMP 0000000 L800 V2.13"} << QStringList{} << "LASEMP 0000000 L800 V2.13";
+    QTest::newRow("LASEMP cut across two steps")
+        << QStringList{"LASEMP 0000000 L8", "00 V2.13\n\r"}
+        << QStringList{"firmware:Firmware V2.13", "off:AUS", "events", "click:5"} << "";
+    QTest::newRow("LASEMP behind a short field")
+        << QStringList{"dmm+01\n\r", "LASEMP 0000000 L800 V2.13\n\r"}
+        << QStringList{"firmware:Firmware V2.13", "off:AUS", "events", "click:5"} << "";
+    QTest::newRow("LASEMP of 21 characters behind a GR echo")
+        << QStringList{"GR\n\rLASEMP 00000000 V2.13\n\r"}
+        << QStringList{"firmware:Firmware V2.13", "off:AUS", "events", "click:5"} << "";
+    QTest::newRow("LASEMP of 21 characters after a GR echo")
+        << QStringList{"GR\n\r", "LASEMP 00000000 V2.13\n\r"}
+        << QStringList{"firmware:Firmware V2.13", "off:AUS", "events", "click:5"} << "";
+    QTest::newRow("LASEMP of 20 characters behind a GR echo changes no caption")
+        << QStringList{"GR\n\rLASEMP 0000000 V2.13\n\r"} << QStringList{"events", "click:5"} << "";
     QTest::newRow("LASEMP short changes no caption")
         << QStringList{"LASEMP V1.0\n\r"} << QStringList{"events", "click:5"} << "";
     QTest::newRow("K0B0") << QStringList{"K0B0\n\r"} << QStringList{"firmware:Firmware"} << "";
+    QTest::newRow("K0B0 cut after its K") << QStringList{"K", "0B0\n\r"} << QStringList{"firmware:Firmware"} << "";
     QTest::newRow("FR echo") << QStringList{"FR\n\r"} << QStringList{} << "";
     QTest::newRow("C echo") << QStringList{"C\n\r"} << QStringList{} << "";
     QTest::newRow("GR echo") << QStringList{"GR\n\r"} << QStringList{} << "";
-    QTest::newRow("K") << QStringList{"xK"} << QStringList{} << "";
+    QTest::newRow("K") << QStringList{"xK\n\r"} << QStringList{} << "";
+    QTest::newRow("K waits for its line end") << QStringList{"xK"} << QStringList{} << "xK";
     QTest::newRow("unknown stays") << QStringList{"xyz", "123"} << QStringList{} << "xyz123";
     QTest::newRow("status reply behind a value")
         << QStringList{"dmm+0020\n\rGR\n\rLASEMP 0000000 L800 V2.13\n\rdmm+0039\n\r"}
@@ -452,6 +522,67 @@ void TestTelegramReceiver::protocol2Status()
     f.feed(chunks);
     QCOMPARE(f.window.events, events);
     QCOMPARE(f.receiver.ReceiveBuffer, rest);
+}
+
+void TestTelegramReceiver::anyCuttingGivesTheSameResult_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("stream");
+
+    QTest::newRow("p1") << P1
+                        << "noise\r\n+12.34mm\r\n+5.000mm\r\n\r\n+1mm\r\n-0.250mm\r\n123.45 in\r\n"
+                           "0123456789\r\r\n+7.5mm\r\n+8.";
+    QTest::newRow("p2") << P2
+                        << "xy\n\rdmm+0123\n\rGR\n\rLASEMP 0000000 L800 V2.13\n\rZdmm+0124\n\rdmm+01\n\r"
+                           "K0B0\n\rFR0\n\rdmm-0456\n\rC\n\rLASEMP 00000000 V2.14\n\rdmm 0123\n\r"
+                           "LASEMP V1.0\n\rdmm+0007\n\rxK\n\rdmm+0008";
+    QTest::newRow("p2 garbage field before a reply in one line") << P2 << QStringLiteral("dmm+01\x00" "\x03" "\r\n+12.34mm\n\rZdmm+0\xcf" "\xcd" "\xcb" "\xf3" "\rK0B0\n\rFR0\n\r");
+    QTest::newRow("p3") << P3
+                        << "noise\x02" "A+12.5mm\r\x02" "A -1234.5mm\rtrash\x02" "B+0.75mm\r\x02" "A+1mm\r"
+                           "\x02" "A+123456.7mm\r\x02" "A+12.5in\r\x02" "A+1\x02" "A+0013mm\rtrash\x02" "A+1mm\r"
+                           "\x02" "A+9";
+}
+
+// However the line cuts the stream into polling steps, the window sees the
+// same values, list lines, captions, commands and acknowledgements.
+void TestTelegramReceiver::anyCuttingGivesTheSameResult()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, stream);
+
+    // The streams hold no unconsumed run near the 50-character rule, so no
+    // cutting makes a step discard what the whole stream would parse.
+    const auto run = [&](const QStringList &pieces) {
+        Fixture f(protocol);
+        f.ctx.ThousandsSeparator = QStringLiteral(".");
+        f.feed(pieces);
+        return f.window.events;
+    };
+    const QStringList whole = run({stream});
+    QVERIFY(!whole.isEmpty());
+
+    std::vector<QStringList> cuttings;
+    for (qsizetype at = 1; at < stream.size(); ++at)
+        cuttings.push_back({stream.left(at), stream.mid(at)});
+    std::mt19937 random(20261212);
+    for (int i = 0; i < 1200; ++i) {
+        const int longest = std::uniform_int_distribution<int>(1, i % 2 ? 4 : int(stream.size()))(random);
+        QStringList pieces;
+        for (qsizetype at = 0; at < stream.size();) {
+            const int length = std::uniform_int_distribution<int>(1, longest)(random);
+            pieces << stream.mid(at, length);
+            at += length;
+        }
+        cuttings.push_back(pieces);
+    }
+    for (const QStringList &pieces : cuttings) {
+        const QStringList events = run(pieces);
+        if (events != whole)
+            QFAIL(qPrintable(QStringLiteral("cut as %1:\n%2\ninstead of\n%3")
+                                 .arg(QStringList(pieces).replaceInStrings("\r", "<CR>").replaceInStrings("\n", "<LF>")
+                                          .join(QLatin1Char('|')),
+                                      events.join(QLatin1Char('\n')), whole.join(QLatin1Char('\n')))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTelegramReceiver)

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void onlinePortOpensWithItsOwnParameters();
     void onlineWithoutParametersFails();
     void pulledAdapterIsReported();
+    void longTextsAreQuotedShort_data();
+    void longTextsAreQuotedShort();
 };
 
 void TestPortSetup::portList()
@@ -242,6 +244,36 @@ void TestPortSetup::pulledAdapterIsReported()
     const ShownMessage &message = s.fakes.messages.shown.first();
     QVERIFY(message.text.startsWith(QStringLiteral("Port nicht verfügbar, bitte neu auswählen\n\n")));
     QCOMPARE(message.icon, MsgIcon::Critical);
+}
+
+void TestPortSetup::longTextsAreQuotedShort_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("parameters");
+    const QString megabyte(1 << 20, QLatin1Char('9'));
+    QTest::newRow("1 MB parameter string") << QString() << megabyte + ",n,8,1";
+    QTest::newRow("long device path") << "/dev/" + QString(250, QLatin1Char('x')) << "9600,n,8,1";
+}
+
+// A message quotes a stored text with at most a line's worth: a long one
+// pushed the message box and its OK button off the screen.
+void TestPortSetup::longTextsAreQuotedShort()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, parameters);
+    Setup s;
+    PseudoTerminal line;
+    QVERIFY(AssignSerialDevice(s.ctx, 2, device.isEmpty() ? line.slavePath() : device));
+    s.ctx.OnlinePort = QStringLiteral("COM2");
+    s.ctx.OnlineSettings = parameters;
+    SetComParametersOnline(s.ctx, s.ports(), s.showOnlinePort());
+    QVERIFY(!s.online.PortOpen());
+    QCOMPARE(s.fakes.messages.shown.size(), 1);
+    const QString text = s.fakes.messages.shown.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Port nicht verfügbar, bitte neu auswählen\n\n")), qPrintable(text));
+    for (const QString &messageLine : text.split(QLatin1Char('\n')))
+        QVERIFY2(messageLine.size() <= 160, qPrintable(messageLine.left(200)));
+    QVERIFY(text.contains(QChar(0x2026)));
 }
 
 QTEST_GUILESS_MAIN(TestPortSetup)

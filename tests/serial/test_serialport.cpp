@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <memory>
+#include <thread>
 
 class TestSerialPort : public QObject
 {
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void missingDeviceGivesTheSystemsReason();
     void vanishedDeviceClosesThePort();
     void permissionReasonTellsHowToGetAccess();
+    void deviceThatIsNoSerialLineGivesTheSystemsReason();
+    void floodIsTakenInBoundedStepsWithoutLoss();
 };
 
 void TestSerialPort::parameterStrings_data()
@@ -42,6 +45,15 @@ void TestSerialPort::parameterStrings_data()
     for (const char *bad : {"", "9600", "9600,n,8", "9600,n,8,1,", "9600,x,8,1", "9600,n,9,1", "9600,n,4,1",
                             "9600,n,8,3", "fast,n,8,1", "0,n,8,1", "-9600,n,8,1", "9600, n,8,1", "9600,n,8,1.0"})
         QTest::newRow(qPrintable(QStringLiteral("malformed \"%1\"").arg(QLatin1String(bad)))) << bad << false << 0 << 0 << 0 << 0;
+    // Only exactly baud,parity,data,stop: nothing around the baud rate, no
+    // sign, nothing hidden behind a NUL.
+    const QStringList notTheForm{" 9600,n,8,1", "\t9600,n,8,1", "9600 ,n,8,1", "\r9600,n,8,1", "9600\r,n,8,1",
+                                 " +9600,n,8,1", "+9600,n,8,1", QStringLiteral("9600,n,8,1") + QChar(0) + "x",
+                                 QStringLiteral("9600") + QChar(0) + "7,n,8,1", "9600,n,8,1\n", "99999999999,n,8,1",
+                                 "9600,nn,8,1", "9600,n,08,1", "9600,n,8,01"};
+    for (const QString &bad : notTheForm)
+        QTest::newRow(qPrintable(QStringLiteral("not the form \"%1\"").arg(QString(bad).replace(QChar(0), "<NUL>").replace("\r", "<CR>").replace("\t", "<TAB>").replace("\n", "<LF>"))))
+            << bad << false << 0 << 0 << 0 << 0;
 }
 
 void TestSerialPort::parameterStrings()
@@ -167,6 +179,49 @@ void TestSerialPort::permissionReasonTellsHowToGetAccess()
     const QString other = SerialPort::ReasonFor(QSerialPort::DeviceNotFoundError, QStringLiteral("No such file"),
                                                 QStringLiteral("/dev/ttyUSB7"));
     QCOMPARE(other, QStringLiteral("/dev/ttyUSB7: No such file"));
+}
+
+void TestSerialPort::deviceThatIsNoSerialLineGivesTheSystemsReason()
+{
+    SerialPort port;
+    port.Settings = QStringLiteral("9600,n,8,1");
+    QString reason;
+    QVERIFY(!port.open(QStringLiteral("/dev/null"), &reason));
+    QVERIFY(!port.PortOpen());
+    QVERIFY2(reason.startsWith(QStringLiteral("/dev/null: ")), qPrintable(reason));
+    QVERIFY2(!reason.contains(QStringLiteral("No error")), qPrintable(reason));
+    QVERIFY2(reason.size() > QStringLiteral("/dev/null: ").size(), qPrintable(reason));
+}
+
+// A line faster than the steps: each step takes a bounded share and leaves
+// the rest waiting; nothing is lost or reordered.
+void TestSerialPort::floodIsTakenInBoundedStepsWithoutLoss()
+{
+    PseudoTerminal line;
+    SerialPort port;
+    port.Settings = QStringLiteral("115200,n,8,1");
+    QVERIFY(port.open(line.slavePath()));
+    QByteArray sent;
+    for (int i = 0; sent.size() < 1 << 20; ++i)
+        sent += "\r\n+" + QByteArray::number(i).rightJustified(7, '0') + "mm";
+    std::thread writer([&] { line.write(sent); });
+
+    QByteArray received;
+    qsizetype largestStep = 0;
+    int steps = 0;
+    while (received.size() < sent.size() && port.PortOpen()) {
+        const QString step = port.InputForStep();
+        largestStep = std::max(largestStep, step.size());
+        received += step.toLatin1();
+        ++steps;
+        if (step.isEmpty())
+            QThread::msleep(1);
+    }
+    writer.join();
+    QCOMPARE(received.size(), sent.size());
+    QVERIFY(received == sent);
+    QVERIFY(largestStep <= SerialPort::StepInputLimit);
+    QVERIFY(steps >= sent.size() / SerialPort::StepInputLimit);
 }
 
 QTEST_GUILESS_MAIN(TestSerialPort)

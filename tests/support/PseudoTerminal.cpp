@@ -38,6 +38,12 @@ void PseudoTerminal::write(const QByteArray &bytes)
     }
 }
 
+void PseudoTerminal::setNonBlockingWrites()
+{
+    if (m_master >= 0)
+        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+}
+
 QByteArray PseudoTerminal::read(int timeoutMs)
 {
     QByteArray received;

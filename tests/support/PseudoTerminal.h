@@ -16,6 +16,9 @@ public:
     bool isOpen() const { return m_master >= 0; }
     QString slavePath() const { return m_slavePath; }
     void write(const QByteArray &bytes);
+    // From now on write() returns when the line takes no more at once
+    // instead of waiting for the reader: a flooding writer stops cleanly.
+    void setNonBlockingWrites();
     // What arrived within timeoutMs (stops early once nothing more comes).
     QByteArray read(int timeoutMs = 200);
     // Hangs up the line, as an unplugged adapter does.

@@ -180,6 +180,7 @@ private Q_SLOTS:
     void connectionTest();
     void identification();
     void deviceAssignment();
+    void unusableDeviceIsRefused();
     void captionsFitInEveryLanguage_data();
     void captionsFitInEveryLanguage();
 };
@@ -821,6 +822,29 @@ void TestFrmOptionen::deviceAssignment()
     Click(*dialog, dialog->BtnAssignDevice);
     QVERIFY(!store.contains(QStringLiteral("Ports/COM7")));
     QCOMPARE(dialog->LblPortDevice->text(), DefaultDeviceFor(7));
+}
+
+// A device text that cannot name a device (typed or pasted) is reported with
+// its port name; the assignment in use and the open port stay.
+void TestFrmOptionen::unusableDeviceIsRefused()
+{
+    Offline offline;
+    PseudoTerminal line;
+    AssignSerialDevice(offline.ctx, 1, line.slavePath());
+    offline.ctx.ComPort = QStringLiteral("COM1");
+    QPointer<FrmOptionen> dialog = offline.open();
+    QVERIFY(offline.main->MSComm1.PortOpen());
+    const qsizetype before = offline.fakes.messages.shown.size();
+
+    dialog->ComboDevice->setEditText(QStringLiteral("ttyUSB0"));
+    Click(*dialog, dialog->BtnAssignDevice);
+    QCOMPARE(offline.fakes.messages.shown.size(), before + 1);
+    const QString text = offline.fakes.messages.shown.last().text;
+    QVERIFY2(text.startsWith(offline.ctx.Text(800) + QStringLiteral(" (COM1):\nttyUSB0")), qPrintable(text));
+    QCOMPARE(SerialDeviceFor(offline.ctx, 1), line.slavePath());
+    QCOMPARE(dialog->LblPortDevice->text(), line.slavePath());
+    QVERIFY(offline.main->MSComm1.PortOpen());
+    QCOMPARE(offline.main->MSComm1.device(), line.slavePath());
 }
 
 void TestFrmOptionen::captionsFitInEveryLanguage_data()
