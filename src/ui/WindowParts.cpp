@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -147,11 +148,37 @@ StatusPanels::StatusPanels(QStatusBar *bar, int count, const AppContext &ctx)
             bar->addWidget(label);
         m_panels.push_back(label);
     }
+    // The window never gets narrower than its panels need, so they never overlap.
+    bar->installEventFilter(this);
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);
     connect(m_clockTimer, &QTimer::timeout, this, &StatusPanels::refreshClock);
     m_clockTimer->start();
     refreshClock();
+}
+
+// Room the status bar keeps around and between its panels.
+constexpr int PanelRoom = 8;
+
+bool StatusPanels::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
+        auto *bar = static_cast<QWidget *>(watched);
+        // Each panel as wide as its text, at least as wide as designed.
+        int needed = PanelRoom * 2 + bar->style()->pixelMetric(QStyle::PM_SizeGripSize);
+        for (size_t i = 0; i < m_panels.size(); ++i) {
+            QLabel *label = m_panels[i];
+            const int floor = i < 2 ? 80 : 70;
+            const int wanted = std::max(floor, label->sizeHint().width());
+            if (label->minimumWidth() != wanted)
+                label->setMinimumWidth(wanted);
+            needed += wanted + PanelRoom;
+        }
+        QWidget *window = bar->window();
+        if (window && window != bar && window->minimumWidth() < needed)
+            window->setMinimumWidth(needed);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QLabel *StatusPanels::panel(int number) const
@@ -329,6 +356,23 @@ QString NameFromGrid(QWidget *input)
     return {};
 }
 
+// Column headings in a row of their own over a list name the list.
+QString HeadingsOf(QLayout *row)
+{
+    QStringList headings;
+    for (int i = 0; i < row->count(); ++i) {
+        QWidget *widget = row->itemAt(i)->widget();
+        if (!widget)
+            continue;
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (!label)
+            return {};
+        if (NamesAnInput(label))
+            headings.append(LabelText(label));
+    }
+    return headings.join(QStringLiteral(", "));
+}
+
 QString NameFromBox(QWidget *input)
 {
     QWidget *holder = input->parentWidget();
@@ -340,8 +384,11 @@ QString NameFromBox(QWidget *input)
     for (QBoxLayout *box : boxes) {
         const int index = box->indexOf(input);
         if (index > 0) {
-            if (auto *label = qobject_cast<QLabel *>(box->itemAt(index - 1)->widget()); label && NamesAnInput(label))
+            QLayoutItem *before = box->itemAt(index - 1);
+            if (auto *label = qobject_cast<QLabel *>(before->widget()); label && NamesAnInput(label))
                 return LabelText(label);
+            if (before->layout() && qobject_cast<QAbstractItemView *>(input))
+                return HeadingsOf(before->layout());
         }
     }
     return {};
@@ -357,6 +404,9 @@ QString NameOf(QWidget *widget, const QList<QLabel *> &labels)
     }
     if (auto *group = qobject_cast<QGroupBox *>(widget))
         return WithoutMnemonic(group->title()).simplified();
+    // Pages of a dialog: the dialog's title names them; each tab names its page.
+    if (qobject_cast<QTabWidget *>(widget))
+        return WithoutMnemonic(widget->window()->windowTitle()).simplified();
     if (!IsInput(widget) && !qobject_cast<QTabBar *>(widget))
         return {};
     for (QLabel *label : labels) {

@@ -43,6 +43,9 @@ public:
     int count() const { return static_cast<int>(m_panels.size()); }
     void refreshClock();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     const AppContext &m_ctx;
     std::vector<QLabel *> m_panels;

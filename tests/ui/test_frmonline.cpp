@@ -158,7 +158,7 @@ void TestFrmOnline::startSetsTheLanguageTexts()
     QVERIFY(w.windowTitle().endsWith(run.ctx.Text(502)));
     // Menu entries carry a mnemonic of their own.
     QCOMPARE(WithoutMnemonic(w.mnSave->text()), run.ctx.Text(609));
-    QCOMPARE(WithoutMnemonic(w.mnuSend->text()), run.ctx.Text(676));
+    QCOMPARE(w.mnuSend->text(), run.ctx.Text(676));
     QCOMPARE(w.cmdDelAkt->text(), run.ctx.Text(616));
     QCOMPARE(w.cmdControl[0]->text(), run.ctx.Text(629));
     QCOMPARE(w.cmdControl[12]->text(), run.ctx.Text(651));
