@@ -12,6 +12,12 @@ QString SaveDialogTitle(const AppContext &ctx)
     return text.isEmpty() ? QStringLiteral("Messwerte speichern") : text;
 }
 
+QString SaveDialogFilter(const AppContext &ctx, const QString &suffix)
+{
+    const QString &text = ctx.Text(835);
+    return (text.isEmpty() ? QStringLiteral("Daten") : text) + QStringLiteral(" (*.") + suffix + QLatin1Char(')');
+}
+
 QString SaveDialogFolder(const AppContext &ctx)
 {
     if (!ctx.LastSaveFolder.isEmpty() && QFileInfo(ctx.LastSaveFolder).isDir())

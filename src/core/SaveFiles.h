@@ -22,6 +22,9 @@ struct SaveResult
 // Title of both save dialogs (language text 830).
 QString SaveDialogTitle(const AppContext &ctx);
 
+// File type line of a save dialog: "Data (*.dat)" in the chosen language (text 835).
+QString SaveDialogFilter(const AppContext &ctx, const QString &suffix);
+
 // Where a save dialog opens: the folder of the last save of this run, else
 // the user's documents folder (the home folder when there is none).
 QString SaveDialogFolder(const AppContext &ctx);

@@ -290,7 +290,8 @@ QString CsvTwinName(const QString &datFileName)
 SaveResult SaveData(AppContext &ctx, const MeasValueArray &global_values, bool &global_Saved)
 {
     const std::optional<QString> chosen = ctx.fileDialogs().saveFileName(
-        {SaveDialogTitle(ctx), SaveDialogFolder(ctx), QStringLiteral("dat"), QStringLiteral("Data (*.dat)|*.dat|")});
+        {SaveDialogTitle(ctx), SaveDialogFolder(ctx), QStringLiteral("dat"),
+         SaveDialogFilter(ctx, QStringLiteral("dat")) + QStringLiteral("|*.dat|")});
     if (!chosen)
         return SaveResult::notSaved();
     const QString &datName = *chosen;

@@ -76,7 +76,7 @@ bool SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &List
     request.title = SaveDialogTitle(ctx);
     request.initialDirectory = SaveDialogFolder(ctx);
     request.defaultSuffix = QStringLiteral("csv");
-    request.filter = QStringLiteral("Data (*.csv)");
+    request.filter = SaveDialogFilter(ctx, QStringLiteral("csv"));
     const std::optional<QString> name = ctx.fileDialogs().saveFileName(request);
     if (!name)
         return false;

@@ -76,8 +76,7 @@ void PrepareMessageBox(QMessageBox &box, MsgButtons buttons)
 {
     box.setObjectName(QStringLiteral("MessageBox"));
     // A message is read and answered, never maximized.
-    box.setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    box.setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (buttons == MsgButtons::YesNo)
         box.setDefaultButton(QMessageBox::Yes);
     else if (buttons == MsgButtons::YesNoDefaultNo)

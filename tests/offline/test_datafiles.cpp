@@ -74,6 +74,7 @@ struct FileFixture
         ctx.LangText[NoFileNameText] = QStringLiteral("No file name");
         ctx.LangText[ReplaceFileText] = QStringLiteral("Replace it?");
         ctx.LangText[830] = QStringLiteral("Save measured values");
+        ctx.LangText[835] = QStringLiteral("Data");
         ctx.ProgramDirectory = QStringLiteral("/opt/tavo");
         FillTavoDeviceList(ctx);
         ctx.TAVO_device = RowOf(devId);

@@ -243,7 +243,8 @@ void TestMeasurementList::saveWritesEveryLine()
     QVERIFY(request.initialDirectory != QStringLiteral("/opt/tavo")); // never the program's own folder
     QCOMPARE(request.title, SaveDialogTitle(*m_ctx));
     QCOMPARE(request.defaultSuffix, QStringLiteral("csv"));
-    QCOMPARE(request.filter, QStringLiteral("Data (*.csv)"));
+    QCOMPARE(request.filter, SaveDialogFilter(*m_ctx, QStringLiteral("csv")));
+    QVERIFY(request.filter.endsWith(QStringLiteral(" (*.csv)")));
 }
 
 void TestMeasurementList::saveCancelled()
