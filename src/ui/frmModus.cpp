@@ -107,6 +107,8 @@ frmModus::frmModus(AppContext &ctx, AppWindows &windows)
     layout->addWidget(Frame1);
     layout->addWidget(lblTrademark);
     layout->addWidget(lblCopyright);
+    // A chooser of two buttons has nothing to gain from another size.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(BtnOffline, &QToolButton::clicked, this, &frmModus::BtnOffline_Click);
     connect(BtnOnline, &QToolButton::clicked, this, &frmModus::BtnOnline_Click);
