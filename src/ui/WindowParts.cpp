@@ -470,27 +470,33 @@ bool IsReadOnlyDisplay(const QWidget *widget)
     return false;
 }
 
+const QRegularExpression &MnemonicMark()
+{
+    static const QRegularExpression mark(QStringLiteral("&[^&]"));
+    return mark;
+}
+
+// The entries of a menu (or the titles of a menu bar) get the first letter of
+// their text that no sibling uses yet.
 void GiveMnemonicsTo(QWidget *menu)
 {
     const QList<QAction *> actions = menu->actions();
     QString taken;
     for (QAction *action : actions) {
         const QString text = action->menu() ? action->menu()->title() : action->text();
-        const qsizetype mark = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
-        if (mark >= 0)
-            taken.append(text.at(mark + 1).toLower());
+        const QRegularExpressionMatch match = MnemonicMark().match(text);
+        if (match.hasMatch())
+            taken.append(text.at(match.capturedStart() + 1).toLower());
     }
     for (QAction *action : actions) {
         if (action->isSeparator())
             continue;
         QString text = action->menu() ? action->menu()->title() : action->text();
-        if (text.isEmpty() || text.contains(QRegularExpression(QStringLiteral("&[^&]"))))
-            ; // has one already
-        else {
+        if (!text.isEmpty() && !MnemonicMark().match(text).hasMatch()) {
             for (qsizetype i = 0; i < text.size(); ++i) {
-                const QChar c = text.at(i).toLower();
-                if (c.isLetterOrNumber() && !taken.contains(c)) {
-                    taken.append(c);
+                const QChar letter = text.at(i).toLower();
+                if (letter.isLetterOrNumber() && !taken.contains(letter)) {
+                    taken.append(letter);
                     text.insert(i, QLatin1Char('&'));
                     break;
                 }
