@@ -12,7 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make qt6-base-dev qt6-serialport-dev libxtst-dev
-          xvfb xauth xdotool x11-xkb-utils poppler-utils fonts-liberation2)
+          xvfb xauth xdotool x11-xkb-utils poppler-utils fonts-liberation2
+          qt6-translations-l10n xdg-utils libqt6svg6)
 BUILD_DIR=build
 
 usage() {

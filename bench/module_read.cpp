@@ -54,7 +54,8 @@ public:
     void appendValueLines(const QStringList &lines) override { lineCount = lines.size(); }
     void setSaveEnabled(bool) override {}
     void setDetectedDevice(const QString &) override {}
-    bool saveValues() override { return true; }
+    SaveResult saveValues() override { return SaveResult::saved(); }
+    bool holdsValues() const override { return lineCount > 0; }
 
     int finished = 0;
     QElapsedTimer finishedAt;

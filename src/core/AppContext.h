@@ -78,6 +78,9 @@ struct AppContext
     // Number of the last value record whose millimetre value is not 0.
     qint32 LastValueIndex = 0;
 
+    // Folder of the last save of this run; the next save dialog opens there.
+    QString LastSaveFolder;
+
     // Set once the trace file failed, so the warning is not repeated per line.
     mutable bool TraceWriteFailed = false;
 

@@ -8,8 +8,9 @@
 class QPrinter;
 
 // Message box as the windows use it: a language text, a button set, an icon.
-enum class MsgButtons { Ok, YesNo, AbortRetryIgnore, SaveDiscardCancel };
-enum class MsgIcon { None, Critical, Question, Information };
+// YesNoDefaultNo: a question whose Yes destroys data; Enter answers No.
+enum class MsgButtons { Ok, YesNo, YesNoDefaultNo, AbortRetryIgnore, SaveDiscardCancel };
+enum class MsgIcon { None, Critical, Question, Information, Warning };
 enum class MsgAnswer { Ok, Yes, No, Abort, Retry, Ignore, Save, Discard, Cancel };
 
 class Messages

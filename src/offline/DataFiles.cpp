@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "DeviceTable.h"
+#include "SaveFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -212,22 +213,25 @@ private:
 };
 
 // Both files are complete in their temporary files before either replaces
-// its old one; a failed second replacement puts the first file back.
-bool WriteBothFiles(const QString &datName, const QByteArray &datBytes, const QString &csvName,
-                    const QByteArray &csvBytes)
+// its old one; a failed second replacement puts the first file back. The
+// result is empty on success, else the system's reason.
+QString WriteBothFiles(const QString &datName, const QByteArray &datBytes, const QString &csvName,
+                       const QByteArray &csvBytes)
 {
     QSaveFile datFile(datName);
     QSaveFile csvFile(csvName);
-    if (!WriteAndFlush(datFile, datBytes) || !WriteAndFlush(csvFile, csvBytes))
-        return false;
+    if (!WriteAndFlush(datFile, datBytes))
+        return datName + QStringLiteral(": ") + datFile.errorString();
+    if (!WriteAndFlush(csvFile, csvBytes))
+        return csvName + QStringLiteral(": ") + csvFile.errorString();
     const PreviousContent previousDat(datName);
     if (!datFile.commit())
-        return false;
+        return datName + QStringLiteral(": ") + datFile.errorString();
     if (!csvFile.commit()) {
         previousDat.restore();
-        return false;
+        return csvName + QStringLiteral(": ") + csvFile.errorString();
     }
-    return true;
+    return {};
 }
 
 bool ReplacingRefused(const AppContext &ctx, const QString &fileName)
@@ -236,7 +240,7 @@ bool ReplacingRefused(const AppContext &ctx, const QString &fileName)
     const QFileInfo existing(fileName);
     if (!existing.exists() || existing.isDir())
         return false;
-    return ctx.messages().show(ctx.Text(ReplaceFileText), MsgButtons::YesNo) != MsgAnswer::Yes;
+    return ctx.messages().show(ctx.Text(ReplaceFileText), MsgButtons::YesNoDefaultNo, MsgIcon::Warning) != MsgAnswer::Yes;
 }
 
 } // namespace
@@ -283,19 +287,21 @@ QString CsvTwinName(const QString &datFileName)
     return datFileName + csvExtension;
 }
 
-bool SaveData(AppContext &ctx, const MeasValueArray &global_values, bool &global_Saved)
+SaveResult SaveData(AppContext &ctx, const MeasValueArray &global_values, bool &global_Saved)
 {
     const std::optional<QString> chosen = ctx.fileDialogs().saveFileName(
-        {QStringLiteral("Save Data"), ctx.ProgramDirectory, QStringLiteral("dat"), QStringLiteral("Data (*.dat)|*.dat|")});
+        {SaveDialogTitle(ctx), SaveDialogFolder(ctx), QStringLiteral("dat"),
+         SaveDialogFilter(ctx, QStringLiteral("dat")) + QStringLiteral("|*.dat|")});
     if (!chosen)
-        return false;
+        return SaveResult::notSaved();
     const QString &datName = *chosen;
     if (datName.isEmpty()) {
         ctx.messages().show(ctx.Text(NoFileNameText));
-        return false;
+        return SaveResult::notSaved();
     }
+    RememberSaveFolder(ctx, datName);
     if (ReplacingRefused(ctx, datName))
-        return false;
+        return SaveResult::notSaved();
 
     const QStringList datLines = DatFileLines(ctx, global_values);
     QStringList csvLines;
@@ -303,8 +309,9 @@ bool SaveData(AppContext &ctx, const MeasValueArray &global_values, bool &global
     for (const QString &line : datLines)
         csvLines.append(CsvLineOf(line));
 
-    if (!WriteBothFiles(datName, FileBytes(datLines), CsvTwinName(datName), FileBytes(csvLines)))
-        return false;
+    const QString failure = WriteBothFiles(datName, FileBytes(datLines), CsvTwinName(datName), FileBytes(csvLines));
+    if (!failure.isEmpty())
+        return SaveResult::failed(failure);
     global_Saved = true;
-    return true;
+    return SaveResult::saved();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MeasValue.h"
+#include "SaveFiles.h"
 
 #include <QStringList>
 
@@ -22,7 +23,7 @@ QString CsvLineOf(const QString &datLine);
 // twin never replaces the .dat file itself.
 QString CsvTwinName(const QString &datFileName);
 
-// Asks for a file name and writes the .dat file and its .csv twin. True only
+// Asks for a file name and writes the .dat file and its .csv twin. Saved only
 // when both files are complete; then global_Saved becomes true. On any
 // failure the old files stay as they were and global_Saved is unchanged.
-bool SaveData(AppContext &ctx, const MeasValueArray &global_values, bool &global_Saved);
+SaveResult SaveData(AppContext &ctx, const MeasValueArray &global_values, bool &global_Saved);

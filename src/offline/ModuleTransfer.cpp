@@ -146,7 +146,7 @@ void ModuleTransfer::BtnChkBat_Click()
 
 void ModuleTransfer::BtnDelRam_Click()
 {
-    if (m_ctx.messages().show(m_ctx.Text(73), MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (m_ctx.messages().show(m_ctx.Text(73), MsgButtons::YesNoDefaultNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
     InitInterface();
     global_io_mode = DelRam;
@@ -157,9 +157,12 @@ void ModuleTransfer::BtnDelRam_Click()
 
 void ModuleTransfer::BtnRdData_Click()
 {
-    if (!global_Saved) {
-        if (m_ctx.messages().show(m_ctx.Text(75), MsgButtons::YesNo) == MsgAnswer::Yes && !m_window.saveValues()) {
-            m_ctx.messages().show(m_ctx.Text(74), MsgButtons::Ok, MsgIcon::Critical);
+    // An empty list (a read that got no answer) is nothing to save.
+    if (!global_Saved && m_window.holdsValues()
+        && m_ctx.messages().show(m_ctx.Text(75), MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
+        const SaveResult saved = m_window.saveValues();
+        if (!saved) {
+            ReportSaveFailure(m_ctx, saved);
             return;
         }
     }

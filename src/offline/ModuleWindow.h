@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SaveFiles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,8 @@ public:
     virtual void appendValueLines(const QStringList &lines) = 0;
     virtual void setSaveEnabled(bool enabled) = 0;        // mnSave
     virtual void setDetectedDevice(const QString &text) = 0; // LblDetectedDev
-    // Saves the value list (data files); false when nothing was saved.
-    virtual bool saveValues() = 0;
+    // Saves the value list (data files).
+    virtual SaveResult saveValues() = 0;
+    // True when the value list shows lines, so there is something to save.
+    virtual bool holdsValues() const = 0;
 };

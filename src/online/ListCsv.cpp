@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "MeasurementList.h"
+#include "SaveFiles.h"
 #include "Trace.h"
 
 #include <QFileInfo>
@@ -72,9 +73,10 @@ bool WriteMeasurementCsv(const QString &path, const QStringList &lines)
 bool SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &ListSaved)
 {
     SaveDialogRequest request;
-    request.initialDirectory = ctx.ProgramDirectory;
+    request.title = SaveDialogTitle(ctx);
+    request.initialDirectory = SaveDialogFolder(ctx);
     request.defaultSuffix = QStringLiteral("csv");
-    request.filter = QStringLiteral("Data (*.csv)");
+    request.filter = SaveDialogFilter(ctx, QStringLiteral("csv"));
     const std::optional<QString> name = ctx.fileDialogs().saveFileName(request);
     if (!name)
         return false;
@@ -82,7 +84,9 @@ bool SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &List
         ctx.messages().show(ctx.Text(7), MsgButtons::Ok);
         return false;
     }
-    if (QFileInfo::exists(*name) && ctx.messages().show(ctx.Text(667), MsgButtons::YesNo) != MsgAnswer::Yes)
+    RememberSaveFolder(ctx, *name);
+    if (QFileInfo::exists(*name)
+        && ctx.messages().show(ctx.Text(667), MsgButtons::YesNoDefaultNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return false;
     if (!WriteMeasurementCsv(*name, list.lines())) {
         Trace(ctx, QStringLiteral("frmOnline.SaveData: Datei konnte nicht geschrieben werden: ") + *name);

@@ -52,6 +52,8 @@ FrmMain::FrmMain(AppContext &ctx, AppWindows &windows)
     ReportLostPort(m_ctx, MSComm1);
 }
 
+FrmMain::~FrmMain() = default;
+
 void FrmMain::buildMenus()
 {
     QMenuBar *bar = menuBar();
@@ -62,6 +64,7 @@ void FrmMain::buildMenus()
     mnprint->setShortcut(QKeySequence::Print);
     Trennzeichen = AddSeparator(MnFile, "Trennzeichen");
     MnExit = AddAction(MnFile, "MnExit");
+    MnExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     MnExtra = AddMenu(bar, "MnExtra");
     MnuOpt = AddAction(MnExtra, "MnuOpt");
@@ -200,12 +203,15 @@ void FrmMain::applyTexts()
     Toolbar1[1]->setToolTip(ctx.Text(46));
     Toolbar1[3]->setToolTip(ctx.Text(45));
     Toolbar1[4]->setToolTip(ctx.Text(81));
+    List1->setAccessibleName(Caption(ctx, 833, QStringLiteral("Messwerte")));
+    ProgressBar1->setAccessibleName(Caption(ctx, 834, QStringLiteral("Fortschritt der Übertragung")));
+    PrepareForKeyboardAndScreenReaders(*this);
 }
 
 void FrmMain::FrmMainLaden()
 {
     show();
-    setEnabled(false);
+    setPartsEnabled(false);
     lblWarten->setText(m_ctx.Text(78));
     frmWarten->setVisible(true);
     m_transfer.resetTraceCounter();
@@ -224,7 +230,7 @@ void FrmMain::FrmMainLaden()
     m_transfer.global_adr_cnt = 0;
     ReadComPorts(m_ctx);
     decidePort();
-    setEnabled(true);
+    setPartsEnabled(true);
     frmWarten->setVisible(false);
     m_transfer.InitInterface();
 }
@@ -234,15 +240,23 @@ void FrmMain::decidePort()
     if (m_ctx.ComPort == QLatin1String("COM0")) {
         m_windows.showSplash(this);
         DisableExSet();
-        loadOptions().exec();
+        loadOptionsAfresh().exec();
     } else if (PortAvailable(m_ctx, m_ctx.ComPort)) {
         SetComParameters();
     } else {
         m_ctx.messages().show(m_ctx.Text(6));
         m_ctx.ComPort = QStringLiteral("COM0");
         DisableExSet();
-        loadOptions().exec();
+        loadOptionsAfresh().exec();
     }
+}
+
+void FrmMain::setPartsEnabled(bool enabled)
+{
+    for (QWidget *part : {centralWidget(), static_cast<QWidget *>(menuBar()), static_cast<QWidget *>(statusBar())})
+        part->setEnabled(enabled);
+    for (QToolBar *tools : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
+        tools->setEnabled(enabled);
 }
 
 FrmOptionen *FrmMain::options() const
@@ -257,6 +271,17 @@ FrmOptionen &FrmMain::loadOptions()
         connect(m_options, &FrmOptionen::noPortAtAll, this, [this] { m_windows.endProgram(); });
     }
     return *m_options;
+}
+
+FrmOptionen &FrmMain::loadOptionsAfresh()
+{
+    // A dialog kept from an earlier start shows the settings as read now, so
+    // the port it shows is the port OK applies.
+    const bool kept = !m_options.isNull();
+    FrmOptionen &options = loadOptions();
+    if (kept)
+        options.Load();
+    return options;
 }
 
 void FrmMain::SetComParameters()
@@ -357,9 +382,14 @@ void FrmMain::setDetectedDevice(const QString &text)
         m_options->showDetectedDevice(text);
 }
 
-bool FrmMain::saveValues()
+SaveResult FrmMain::saveValues()
 {
     return SaveData(m_ctx, m_transfer.global_values, m_transfer.global_Saved);
+}
+
+bool FrmMain::holdsValues() const
+{
+    return List1->count() > 0;
 }
 
 void FrmMain::Toolbar1_Click(int index)
@@ -375,8 +405,7 @@ void FrmMain::Toolbar1_Click(int index)
 
 void FrmMain::mnSave_Click()
 {
-    if (!saveValues())
-        m_ctx.messages().show(m_ctx.Text(74));
+    ReportSaveFailure(m_ctx, saveValues());
 }
 
 void FrmMain::mnprint_Click()
@@ -393,8 +422,9 @@ void FrmMain::mnprint_Click()
     page.heading2 = Label2->text();
     page.heading4 = Label4->text();
     page.date = m_ctx.clock().now().date();
-    QPrinter printer(QPrinter::HighResolution);
-    PrintValues(m_ctx, printer, page);
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    PrintValues(m_ctx, *m_printer, page);
 }
 
 void FrmMain::MnExit_Click()
@@ -404,18 +434,25 @@ void FrmMain::MnExit_Click()
 
 bool FrmMain::EndProgram()
 {
-    bool result = true;
-    if (!m_transfer.global_Saved) {
-        if (m_ctx.messages().show(m_ctx.Text(75), MsgButtons::YesNo) == MsgAnswer::Yes) {
-            result = saveValues();
-            if (!result)
-                m_ctx.messages().show(m_ctx.Text(74), MsgButtons::Ok, MsgIcon::Critical);
+    // An empty list (a read that got no answer) is nothing to save.
+    if (!m_transfer.global_Saved && holdsValues()) {
+        switch (AskAboutUnsavedValues(m_ctx)) {
+        case UnsavedValuesChoice::Cancel:
+            return false;
+        case UnsavedValuesChoice::Save:
+            if (const SaveResult saved = saveValues(); !saved) {
+                ReportSaveFailure(m_ctx, saved);
+                SaveSettings(m_ctx);
+                return false;
+            }
+            break;
+        case UnsavedValuesChoice::Discard:
+            break;
         }
     }
     SaveSettings(m_ctx);
-    if (result)
-        m_windows.endProgram();
-    return result;
+    m_windows.endProgram();
+    return true;
 }
 
 void FrmMain::closeEvent(QCloseEvent *event)

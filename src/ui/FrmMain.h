@@ -8,8 +8,10 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 
 class QAction;
+class QPrinter;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -28,6 +30,7 @@ class FrmMain final : public QMainWindow, public ModuleWindow
     Q_OBJECT
 public:
     FrmMain(AppContext &ctx, AppWindows &windows);
+    ~FrmMain() override;
 
     void FrmMainLaden();
     QLabel *panel(int number) const;
@@ -52,7 +55,8 @@ public:
     void appendValueLines(const QStringList &lines) override;
     void setSaveEnabled(bool enabled) override;
     void setDetectedDevice(const QString &text) override;
-    bool saveValues() override;
+    SaveResult saveValues() override;
+    bool holdsValues() const override;
 
     // Menus
     QMenu *MnFile = nullptr;
@@ -106,11 +110,17 @@ private:
     void applyTexts();
     // The options dialog, loaded once; modal at start, modeless from the menu.
     FrmOptionen &loadOptions();
+    FrmOptionen &loadOptionsAfresh();
     void decidePort();
+    // While the start routine runs the window takes no input; its dialogs
+    // (the options among them) stay usable.
+    void setPartsEnabled(bool enabled);
 
     AppContext &m_ctx;
     AppWindows &m_windows;
     ModuleTransfer m_transfer;
     StatusPanels *m_panels = nullptr;
     QPointer<FrmOptionen> m_options;
+    // The printer chosen in the print dialog stays chosen for the program run.
+    std::unique_ptr<QPrinter> m_printer;
 };

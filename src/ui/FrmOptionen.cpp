@@ -387,8 +387,8 @@ void FrmOptionen::applyTexts()
     Frame4->setTitle(Caption(ctx, 27, QStringLiteral("Stop-Bits")));
     BtnTest->setText(Caption(ctx, 29, QStringLiteral("Verbindung testen")));
     BtnStd->setText(Caption(ctx, 30, QStringLiteral("Werkseinstellung")));
-    // The frame has no text of its own; the units tab's text is the same word.
-    frmUnit->setTitle(Caption(ctx, 22, QStringLiteral("Maßeinheiten")));
+    // The frame keeps the caption it was designed with; no language entry names it.
+    frmUnit->setTitle(QStringLiteral("Maßeinheiten"));
     Option_MM->setText(Caption(ctx, 31, QStringLiteral("mm")));
     Option_M->setText(Caption(ctx, 72, QStringLiteral("m")));
     Option_INCH->setText(Caption(ctx, 32, QStringLiteral("ft / inch")));
@@ -406,6 +406,9 @@ void FrmOptionen::applyTexts()
     BtnOK->setText(Caption(ctx, 14, QStringLiteral("OK")));
     BtnCancel->setText(Caption(ctx, 15, QStringLiteral("Abbrechen")));
     DeviceChooser->alignCaptionColumn(m_interfaceGrid, {Label1, Label2});
+    Label1->setBuddy(ComboCOM_Port);
+    Label2->setBuddy(ComboBaud);
+    PrepareForKeyboardAndScreenReaders(*this);
 }
 
 void FrmOptionen::Load()
@@ -434,6 +437,8 @@ void FrmOptionen::Load()
     m_ComPort = ctx.ComPort;
     m_StopBits = ctx.StopBits;
 
+    // Loaded again when the start shows the kept dialog once more.
+    ComboCOM_Port->clear();
     for (int i = 1; i < PortListSize; ++i) {
         const PortEntry &entry = ctx.PortList[static_cast<size_t>(i)];
         if (entry.usable == 1)
@@ -448,7 +453,7 @@ void FrmOptionen::Load()
         return;
     }
     if (ctx.ComPort == NoPort)
-        ctx.messages().show(ctx.Text(70));
+        ctx.messages().show(ctx.Text(70), MsgButtons::Ok, MsgIcon::Information);
 
     const int port = ctx.ComPort == NoPort ? 0 : ComboCOM_Port->findText(ctx.ComPort, Qt::MatchExactly | Qt::MatchCaseSensitive);
     ComboCOM_Port->setCurrentIndex(port);
@@ -556,7 +561,7 @@ void FrmOptionen::BtnStd_Click()
         ComboCOM_Port_Click();
     }
     m_main.SetComParameters();
-    m_ctx.messages().show(m_ctx.Text(69));
+    m_ctx.messages().show(m_ctx.Text(69), MsgButtons::Ok, MsgIcon::Information);
 }
 
 void FrmOptionen::BtnTest_Click()

@@ -106,6 +106,9 @@ public:
     void BtnTest_Click();
     void BtnReadKennung_Click();
     void BtnOK_Click();
+    // Shows the current settings; run at creation and when the start shows
+    // the kept dialog again.
+    void Load();
 
 Q_SIGNALS:
     // No usable port exists; the owner ends the program. Sent from the event
@@ -122,7 +125,6 @@ private:
     QWidget *buildInstrumentPage();
     QWidget *buildEluPage();
     void applyTexts();
-    void Load();
     void setSerialControlsEnabled(bool enabled);
     // The ELU check on leaving an angle field; false when it was rejected.
     bool checkAngleField(QLineEdit *field);

@@ -165,7 +165,7 @@ void FrmOptionenOnline::FrmOptionenOnlineLaden()
         return;
     }
     if (ctx.OnlinePort == NoPort) {
-        ctx.messages().show(ctx.Text(621));
+        ctx.messages().show(ctx.Text(621), MsgButtons::Ok, MsgIcon::Information);
         ComboCOM_Port->setCurrentIndex(0);
     } else {
         ComboCOM_Port->setCurrentIndex(ComboCOM_Port->findText(ctx.OnlinePort, Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -201,6 +201,7 @@ void FrmOptionenOnline::FrmOptionenOnlineLaden()
     chkSendAR->setChecked(ctx.SendKeyAR);
 
     DeviceChooser->alignCaptionColumn(m_grid, {Label1[0], Label1[1], Label1[2]});
+    PrepareForKeyboardAndScreenReaders(*this);
     // Last, once the texts have given the dialog its size.
     centreOnScreen();
 }

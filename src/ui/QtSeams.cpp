@@ -19,7 +19,8 @@ namespace {
 QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons)
 {
     switch (buttons) {
-    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
     case MsgButtons::SaveDiscardCancel: return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     case MsgButtons::Ok: break;
@@ -33,6 +34,7 @@ QMessageBox::Icon IconOf(MsgIcon icon)
     case MsgIcon::Critical: return QMessageBox::Critical;
     case MsgIcon::Question: return QMessageBox::Question;
     case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
     case MsgIcon::None: break;
     }
     return QMessageBox::NoIcon;
@@ -66,15 +68,26 @@ MsgAnswer QtMessages::show(const QString &text, MsgButtons buttons, MsgIcon icon
 {
     QMessageBox box(IconOf(icon), title.isEmpty() ? ApplicationTitle() : title, DisplayText(text), ButtonsOf(buttons),
                     QApplication::activeWindow());
+    PrepareMessageBox(box, buttons);
+    return AnswerOf(box.exec());
+}
+
+void PrepareMessageBox(QMessageBox &box, MsgButtons buttons)
+{
+    box.setObjectName(QStringLiteral("MessageBox"));
+    // A message is read and answered, never maximized.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (buttons == MsgButtons::YesNo)
         box.setDefaultButton(QMessageBox::Yes);
+    else if (buttons == MsgButtons::YesNoDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     else if (buttons == MsgButtons::SaveDiscardCancel)
         box.setDefaultButton(QMessageBox::Save);
-    box.setEscapeButton(buttons == MsgButtons::YesNo ? QMessageBox::No
+    const bool yesNo = buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo;
+    box.setEscapeButton(yesNo ? QMessageBox::No
                         : buttons == MsgButtons::AbortRetryIgnore ? QMessageBox::Abort
                         : buttons == MsgButtons::SaveDiscardCancel ? QMessageBox::Cancel
                                                                   : QMessageBox::Ok);
-    return AnswerOf(box.exec());
 }
 
 std::optional<QString> QtFileDialogs::saveFileName(const SaveDialogRequest &request)

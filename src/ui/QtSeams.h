@@ -2,6 +2,7 @@
 
 #include "Seams.h"
 
+class QMessageBox;
 class QWidget;
 
 // Message boxes on the active window.
@@ -10,6 +11,9 @@ class QtMessages final : public Messages
 public:
     MsgAnswer show(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title) override;
 };
+
+// Default and escape buttons of a message box, as the program's questions want them.
+void PrepareMessageBox(QMessageBox &box, MsgButtons buttons);
 
 class QtFileDialogs final : public FileDialogs
 {

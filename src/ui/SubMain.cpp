@@ -10,13 +10,44 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QMenu>
+#include <QTranslator>
+
+bool LoadQtTranslations(const QString &languageName)
+{
+    static const char *const TranslatorName = "QtOwnTexts";
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    // One translator at a time; a later language replaces the earlier one.
+    if (auto *previous = app->findChild<QTranslator *>(QLatin1String(TranslatorName), Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(previous);
+        delete previous;
+    }
+    const QString code = languageName == QLatin1String("german")   ? QStringLiteral("de")
+                         : languageName == QLatin1String("french") ? QStringLiteral("fr")
+                         : languageName == QLatin1String("spain")  ? QStringLiteral("es")
+                                                                   : QString();
+    if (code.isEmpty())
+        return false;
+    auto *translator = new QTranslator(app);
+    translator->setObjectName(QLatin1String(TranslatorName));
+    if (!translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
 
 bool SubMain(AppContext &ctx, AppWindows &windows, const QString &commandLine, const QString &currentDirectory,
              const SystemFacts &facts)
 {
     if (!PrepareStart(ctx, commandLine, currentDirectory, facts))
         return false;
+    if (!LoadQtTranslations(ctx.LanguageName) && ctx.LanguageName != QLatin1String("english"))
+        Trace(ctx, QStringLiteral("Qt-Übersetzung nicht gefunden für: ") + ctx.LanguageName);
 
     frmOnline &online = windows.online();
     online.mnuModus->setTitle(ctx.Text(504));

@@ -10,3 +10,8 @@ class AppWindows;
 // window. False when the program has to end at once.
 bool SubMain(AppContext &ctx, AppWindows &windows, const QString &commandLine, const QString &currentDirectory,
              const SystemFacts &facts);
+
+// Qt's own texts (standard buttons, file and print dialogs, shortcut names) in
+// the chosen language. False when Qt has no translation for it (English needs
+// none); the standard texts then stay English.
+bool LoadQtTranslations(const QString &languageName);

@@ -2,16 +2,35 @@
 
 #include "AppContext.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 QMenu *AddMenu(QMenuBar *bar, const char *name)
 {
@@ -43,13 +62,58 @@ QAction *AddSeparator(QMenu *menu, const char *name)
     return separator;
 }
 
+namespace {
+
+struct IconChoice
+{
+    const char *themeName;
+    const char *ownFile;
+    bool themeMeansIt; // false: the theme's picture under that name says something else here
+};
+
+// "zoom-in" stands for the large display, which no theme name means.
+constexpr IconChoice IconChoices[] = {
+    {"document-save", ":/icons/save.svg", true},
+    {"preferences-system", ":/icons/options.svg", true},
+    {"document-print", ":/icons/print.svg", true},
+    {"application-exit", ":/icons/exit.svg", true},
+    {"zoom-in", ":/icons/display.svg", false},
+};
+
+const IconChoice *IconChoiceOf(const QString &themeIcon)
+{
+    for (const IconChoice &choice : IconChoices) {
+        if (themeIcon == QLatin1String(choice.themeName))
+            return &choice;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QIcon OwnIcon(const QString &themeIcon)
+{
+    const IconChoice *choice = IconChoiceOf(themeIcon);
+    return choice ? QIcon(QLatin1String(choice->ownFile)) : QIcon();
+}
+
 QToolButton *ToolButton(QWidget *parent, const char *name, const char *themeIcon, QStyle::StandardPixmap fallback)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(QIcon::fromTheme(QLatin1String(themeIcon), parent->style()->standardIcon(fallback)));
+    const QString themeName = QLatin1String(themeIcon);
+    const IconChoice *choice = IconChoiceOf(themeName);
+    QIcon icon;
+    if ((!choice || choice->themeMeansIt) && QIcon::hasThemeIcon(themeName))
+        icon = QIcon::fromTheme(themeName);
+    else if (choice)
+        icon = OwnIcon(themeName);
+    if (icon.isNull())
+        icon = parent->style()->standardIcon(fallback);
+    button->setIcon(icon);
     button->setIconSize(QSize(24, 24));
     button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -84,11 +148,37 @@ StatusPanels::StatusPanels(QStatusBar *bar, int count, const AppContext &ctx)
             bar->addWidget(label);
         m_panels.push_back(label);
     }
+    // The window never gets narrower than its panels need, so they never overlap.
+    bar->installEventFilter(this);
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);
     connect(m_clockTimer, &QTimer::timeout, this, &StatusPanels::refreshClock);
     m_clockTimer->start();
     refreshClock();
+}
+
+// Room the status bar keeps around and between its panels.
+constexpr int PanelRoom = 8;
+
+bool StatusPanels::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
+        auto *bar = static_cast<QWidget *>(watched);
+        // Each panel as wide as its text, at least as wide as designed.
+        int needed = PanelRoom * 2 + bar->style()->pixelMetric(QStyle::PM_SizeGripSize);
+        for (size_t i = 0; i < m_panels.size(); ++i) {
+            QLabel *label = m_panels[i];
+            const int floor = i < 2 ? 80 : 70;
+            const int wanted = std::max(floor, label->sizeHint().width());
+            if (label->minimumWidth() != wanted)
+                label->setMinimumWidth(wanted);
+            needed += wanted + PanelRoom;
+        }
+        QWidget *window = bar->window();
+        if (window && window != bar && window->minimumWidth() < needed)
+            window->setMinimumWidth(needed);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QLabel *StatusPanels::panel(int number) const
@@ -129,7 +219,14 @@ UnsavedValuesChoice AskAboutUnsavedValues(const AppContext &ctx)
 
 void OpenHelp(const AppContext &ctx)
 {
-    ctx.shell().open(ctx.Text(77), QString(), ctx.ProgramDirectory);
+    const QString document = ctx.Text(77);
+    if (ctx.shell().open(document, QString(), ctx.ProgramDirectory))
+        return;
+    const QString path = QDir::toNativeSeparators(QDir(ctx.ProgramDirectory).filePath(document));
+    QString text = ctx.Text(832);
+    if (text.isEmpty())
+        text = QStringLiteral("Die Hilfe konnte nicht geöffnet werden.\rSie liegt in der Datei:\r%1");
+    ctx.messages().show(text.replace(QStringLiteral("%1"), path), MsgButtons::Ok, MsgIcon::Information);
 }
 
 QString Caption(const AppContext &ctx, int index, const QString &builtIn)
@@ -150,4 +247,322 @@ QFont FixedPitchListFont()
 QString ElementName(const char *array, int index)
 {
     return QLatin1String(array) + QLatin1Char('_') + QString::number(index);
+}
+
+QString WithoutMnemonic(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        plain.append(text.at(i));
+    }
+    return plain;
+}
+
+namespace {
+
+const char *const AutoNameProperty = "tavoAutoAccessibleName";
+
+bool IsInput(const QWidget *widget)
+{
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QComboBox *>(widget)
+           || qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QAbstractItemView *>(widget)
+           || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
+           || qobject_cast<const QProgressBar *>(widget);
+}
+
+// A unit mark such as "(mm)" stands after an input; it names nothing.
+bool NamesAnInput(const QLabel *label)
+{
+    const QString text = label->text().trimmed();
+    return !text.isEmpty() && !(text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')')))
+           && label->pixmap().isNull();
+}
+
+QString LabelText(const QLabel *label)
+{
+    return WithoutMnemonic(DisplayText(label->text())).simplified().remove(QRegularExpression(QStringLiteral(":$")));
+}
+
+QGridLayout *GridHolding(QWidget *widget, int &index)
+{
+    QWidget *holder = widget->parentWidget();
+    if (!holder)
+        return nullptr;
+    QList<QGridLayout *> grids = holder->findChildren<QGridLayout *>();
+    if (auto *own = qobject_cast<QGridLayout *>(holder->layout()))
+        grids.prepend(own);
+    for (QGridLayout *grid : grids) {
+        index = grid->indexOf(widget);
+        if (index >= 0)
+            return grid;
+    }
+    return nullptr;
+}
+
+QString NameFromGrid(QWidget *input)
+{
+    int index = -1;
+    QGridLayout *grid = GridHolding(input, index);
+    if (!grid)
+        return {};
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    // The label left of it in the same row.
+    QLabel *left = nullptr;
+    int leftColumn = -1;
+    QList<int> inputColumns; // columns of the inputs in this row, for a shared heading
+    for (int i = 0; i < grid->count(); ++i) {
+        int r = 0, c = 0, rs = 0, cs = 0;
+        grid->getItemPosition(i, &r, &c, &rs, &cs);
+        QWidget *other = grid->itemAt(i)->widget();
+        if (!other || r != row)
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(other); label && c < column && c > leftColumn && NamesAnInput(label)) {
+            left = label;
+            leftColumn = c;
+        }
+        if (IsInput(other))
+            inputColumns.append(c);
+    }
+    if (left)
+        return LabelText(left);
+    // The heading above: a row that holds one label spanning this column.
+    for (int above = row - 1; above >= 0; --above) {
+        QLabel *heading = nullptr;
+        int widgets = 0;
+        for (int i = 0; i < grid->count(); ++i) {
+            int r = 0, c = 0, rs = 0, cs = 0;
+            grid->getItemPosition(i, &r, &c, &rs, &cs);
+            QWidget *other = grid->itemAt(i)->widget();
+            if (!other || r != above)
+                continue;
+            ++widgets;
+            if (auto *label = qobject_cast<QLabel *>(other); label && c <= column && column < c + cs)
+                heading = label;
+        }
+        if (widgets == 1 && heading && NamesAnInput(heading)) {
+            const QStringList parts = DisplayText(heading->text()).trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")),
+                                                                                    Qt::SkipEmptyParts);
+            std::sort(inputColumns.begin(), inputColumns.end());
+            const qsizetype position = std::max<qsizetype>(0, inputColumns.indexOf(column));
+            return WithoutMnemonic(parts.value(std::min(position, parts.size() - 1))).simplified();
+        }
+        if (widgets > 0)
+            break;
+    }
+    return {};
+}
+
+// Column headings in a row of their own over a list name the list.
+QString HeadingsOf(QLayout *row)
+{
+    QStringList headings;
+    for (int i = 0; i < row->count(); ++i) {
+        QWidget *widget = row->itemAt(i)->widget();
+        if (!widget)
+            continue;
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (!label)
+            return {};
+        if (NamesAnInput(label))
+            headings.append(LabelText(label));
+    }
+    return headings.join(QStringLiteral(", "));
+}
+
+QString NameFromBox(QWidget *input)
+{
+    QWidget *holder = input->parentWidget();
+    if (!holder)
+        return {};
+    QList<QBoxLayout *> boxes = holder->findChildren<QBoxLayout *>();
+    if (auto *own = qobject_cast<QBoxLayout *>(holder->layout()))
+        boxes.prepend(own);
+    for (QBoxLayout *box : boxes) {
+        const int index = box->indexOf(input);
+        if (index > 0) {
+            QLayoutItem *before = box->itemAt(index - 1);
+            if (auto *label = qobject_cast<QLabel *>(before->widget()); label && NamesAnInput(label))
+                return LabelText(label);
+            if (before->layout() && qobject_cast<QAbstractItemView *>(input))
+                return HeadingsOf(before->layout());
+        }
+    }
+    return {};
+}
+
+QString NameOf(QWidget *widget, const QList<QLabel *> &labels)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        const QString text = WithoutMnemonic(DisplayText(button->text())).simplified();
+        if (!text.isEmpty())
+            return text;
+        return WithoutMnemonic(button->toolTip()).simplified();
+    }
+    if (auto *group = qobject_cast<QGroupBox *>(widget))
+        return WithoutMnemonic(group->title()).simplified();
+    // Pages of a dialog: the dialog's title names them; each tab names its page.
+    if (qobject_cast<QTabWidget *>(widget))
+        return WithoutMnemonic(widget->window()->windowTitle()).simplified();
+    if (!IsInput(widget) && !qobject_cast<QTabBar *>(widget))
+        return {};
+    for (QLabel *label : labels) {
+        if (label->buddy() == widget && NamesAnInput(label))
+            return LabelText(label);
+    }
+    QString name = NameFromGrid(widget);
+    if (name.isEmpty())
+        name = NameFromBox(widget);
+    for (QWidget *holder = widget->parentWidget(); name.isEmpty() && holder; holder = holder->parentWidget()) {
+        if (auto *group = qobject_cast<QGroupBox *>(holder))
+            name = WithoutMnemonic(group->title()).simplified();
+        if (holder->isWindow())
+            break;
+    }
+    if (name.isEmpty())
+        name = WithoutMnemonic(widget->toolTip()).simplified();
+    return name;
+}
+
+// The widgets of a layout in reading order: grids row by row, boxes in order.
+void CollectInLayoutOrder(QLayout *layout, QList<QWidget *> &widgets);
+
+void CollectWidget(QWidget *widget, QList<QWidget *> &widgets)
+{
+    if (!widget || widget->isWindow())
+        return;
+    widgets.append(widget);
+    if (widget->layout())
+        CollectInLayoutOrder(widget->layout(), widgets);
+}
+
+void CollectInLayoutOrder(QLayout *layout, QList<QWidget *> &widgets)
+{
+    QList<std::pair<std::pair<int, int>, QLayoutItem *>> items;
+    auto *grid = qobject_cast<QGridLayout *>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        int row = 0, column = i, rowSpan = 0, columnSpan = 0;
+        if (grid)
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        items.append({{row, column}, layout->itemAt(i)});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &entry : items) {
+        QLayoutItem *item = entry.second;
+        if (item->widget())
+            CollectWidget(item->widget(), widgets);
+        else if (item->layout())
+            CollectInLayoutOrder(item->layout(), widgets);
+    }
+}
+
+bool IsReadOnlyDisplay(const QWidget *widget)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(widget))
+        return line->isReadOnly();
+    if (auto *text = qobject_cast<const QTextEdit *>(widget))
+        return text->isReadOnly();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return plain->isReadOnly();
+    return false;
+}
+
+const QRegularExpression &MnemonicMark()
+{
+    static const QRegularExpression mark(QStringLiteral("&[^&]"));
+    return mark;
+}
+
+// The entries of a menu (or the titles of a menu bar) get the first letter of
+// their text that no sibling uses yet.
+void GiveMnemonicsTo(QWidget *menu)
+{
+    const QList<QAction *> actions = menu->actions();
+    QString taken;
+    for (QAction *action : actions) {
+        const QString text = action->menu() ? action->menu()->title() : action->text();
+        const QRegularExpressionMatch match = MnemonicMark().match(text);
+        if (match.hasMatch())
+            taken.append(text.at(match.capturedStart() + 1).toLower());
+    }
+    for (QAction *action : actions) {
+        if (action->isSeparator())
+            continue;
+        QString text = action->menu() ? action->menu()->title() : action->text();
+        if (!text.isEmpty() && !MnemonicMark().match(text).hasMatch()) {
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar letter = text.at(i).toLower();
+                if (letter.isLetterOrNumber() && !taken.contains(letter)) {
+                    taken.append(letter);
+                    text.insert(i, QLatin1Char('&'));
+                    break;
+                }
+            }
+            if (action->menu())
+                action->menu()->setTitle(text);
+            else
+                action->setText(text);
+        }
+        if (action->menu())
+            GiveMnemonicsTo(action->menu());
+    }
+}
+
+} // namespace
+
+void NameForScreenReaders(QWidget &window)
+{
+    const QList<QLabel *> labels = window.findChildren<QLabel *>();
+    QList<QWidget *> widgets = window.findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (widget->isWindow() && widget != &window)
+            continue;
+        const bool ours = widget->property(AutoNameProperty).toBool();
+        if (!widget->accessibleName().isEmpty() && !ours)
+            continue;
+        const QString name = NameOf(widget, labels);
+        if (name.isEmpty())
+            continue;
+        widget->setAccessibleName(name);
+        widget->setProperty(AutoNameProperty, true);
+    }
+}
+
+void TabOrderAsLaidOut(QWidget &container)
+{
+    QList<QWidget *> widgets;
+    if (container.layout())
+        CollectInLayoutOrder(container.layout(), widgets);
+    QWidget *previous = nullptr;
+    for (QWidget *widget : widgets) {
+        if (IsReadOnlyDisplay(widget)) {
+            widget->setFocusPolicy(Qt::ClickFocus);
+            continue;
+        }
+        if (!(widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void GiveMnemonics(QMenuBar *bar)
+{
+    GiveMnemonicsTo(bar);
+}
+
+void PrepareForKeyboardAndScreenReaders(QWidget &window)
+{
+    if (auto *main = qobject_cast<QMainWindow *>(&window)) {
+        GiveMnemonics(main->menuBar());
+        if (main->centralWidget())
+            TabOrderAsLaidOut(*main->centralWidget());
+    } else {
+        TabOrderAsLaidOut(window);
+    }
+    NameForScreenReaders(window);
 }

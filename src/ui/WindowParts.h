@@ -21,9 +21,12 @@ QMenu *AddSubMenu(QMenu *parent, const char *name);
 QAction *AddAction(QMenu *menu, const char *name);
 QAction *AddSeparator(QMenu *menu, const char *name);
 
-// A picture button of a tool bar row; the icon comes from the desktop theme,
-// else from the style.
+// A picture button of a tool bar row. The icon is the desktop theme's when the
+// theme has that standard name, else the program's own picture for it, else
+// the style's. Tool bar buttons are no Tab stops: the menus offer the same.
 QToolButton *ToolButton(QWidget *parent, const char *name, const char *themeIcon, QStyle::StandardPixmap fallback);
+// The program's own picture for a standard icon name; null when it has none.
+QIcon OwnIcon(const QString &themeIcon);
 
 // The hidden please-wait frame `frmWarten` with its label `lblWarten`.
 QFrame *WaitFrame(QWidget *parent, QLabel *&label);
@@ -39,6 +42,9 @@ public:
     QLabel *panel(int number) const;
     int count() const { return static_cast<int>(m_panels.size()); }
     void refreshClock();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     const AppContext &m_ctx;
@@ -71,5 +77,26 @@ QString Caption(const AppContext &ctx, int index, const QString &builtIn);
 enum class UnsavedValuesChoice { Save, Discard, Cancel };
 UnsavedValuesChoice AskAboutUnsavedValues(const AppContext &ctx);
 
-// Opens the help document named by the language module.
+// Opens the help document named by the language module; when no program can
+// open it, says so with the document's path.
 void OpenHelp(const AppContext &ctx);
+
+// Gives every control of the window without an accessible name one from what
+// a sighted user reads: its caption, its label (buddy, the label left of it,
+// the heading above it; a heading over several inputs names each by its own
+// part), the frame it sits in, or its tooltip. Call after the texts are set.
+void NameForScreenReaders(QWidget &window);
+
+// Tab order as the eye reads the window's layouts: row by row, top to bottom.
+// Read-only displays are no Tab stops (a click still selects their text).
+void TabOrderAsLaidOut(QWidget &container);
+
+// Mnemonics for every menu title and entry that lacks one, each unique
+// within its menu.
+void GiveMnemonics(QMenuBar *bar);
+
+// Text without its mnemonic marks ("&Save" -> "Save", "&&" -> "&").
+QString WithoutMnemonic(const QString &text);
+
+// The three steps above, after a window's texts are set.
+void PrepareForKeyboardAndScreenReaders(QWidget &window);

@@ -4,6 +4,7 @@
 #include "AppWindows.h"
 #include "FrmMain.h"
 #include "ProductArt.h"
+#include "WindowParts.h"
 #include "Trace.h"
 #include "frmOnline.h"
 
@@ -15,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QToolButton *ModeButton(const char *name, const QPixmap &picture, QWidget *parent)
@@ -23,10 +26,18 @@ QToolButton *ModeButton(const char *name, const QPixmap &picture, QWidget *paren
     button->setObjectName(QLatin1String(name));
     button->setIcon(QIcon(picture));
     button->setIconSize(picture.size());
-    button->setMinimumSize(150, 96);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setMinimumSize(150, 110);
+    // The caption under the picture carries the mnemonic (Alt+O, Alt+N).
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFocusPolicy(Qt::StrongFocus);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+QString WithMnemonicAt(QString text, int position)
+{
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text.insert(std::min<qsizetype>(position, text.size()), QLatin1Char('&'));
 }
 
 } // namespace
@@ -77,6 +88,9 @@ frmModus::frmModus(AppContext &ctx, AppWindows &windows)
     modes->addWidget(BtnOnline, 1, 1, Qt::AlignHCenter);
     modes->addWidget(lblModus[1], 2, 0);
     modes->addWidget(lblModus[2], 2, 1);
+    // The buttons show these captions themselves, with their mnemonics.
+    lblModus[1]->hide();
+    lblModus[2]->hide();
 
     auto *header = new QGridLayout;
     header->setHorizontalSpacing(18);
@@ -93,6 +107,8 @@ frmModus::frmModus(AppContext &ctx, AppWindows &windows)
     layout->addWidget(Frame1);
     layout->addWidget(lblTrademark);
     layout->addWidget(lblCopyright);
+    // A chooser of two buttons has nothing to gain from another size.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(BtnOffline, &QToolButton::clicked, this, &frmModus::BtnOffline_Click);
     connect(BtnOnline, &QToolButton::clicked, this, &frmModus::BtnOnline_Click);
@@ -108,6 +124,15 @@ frmModus::frmModus(AppContext &ctx, AppWindows &windows)
         lblModus[i]->setText(ctx.Text(500 + static_cast<int>(i)));
     BtnOffline->setToolTip(ctx.Text(501));
     BtnOnline->setToolTip(ctx.Text(502));
+    const QString offline = ctx.Text(501).isEmpty() ? QStringLiteral("Offline") : ctx.Text(501);
+    const QString online = ctx.Text(502).isEmpty() ? QStringLiteral("Online") : ctx.Text(502);
+    BtnOffline->setText(WithMnemonicAt(offline, 0));
+    // The second letter, so both modes named alike still get their own key.
+    BtnOnline->setText(WithMnemonicAt(online, online.compare(offline, Qt::CaseInsensitive) && online.at(0).toLower() != offline.at(0).toLower() ? 0 : 1));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMinimizeButtonHint);
+    NameForScreenReaders(*this);
+    setTabOrder(BtnOffline, BtnOnline);
     adjustSize();
     CentreOnScreen(*this);
 }

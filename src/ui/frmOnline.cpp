@@ -124,6 +124,7 @@ void frmOnline::buildMenus()
     mnSave->setShortcut(QKeySequence::Save);
     Bar2 = AddSeparator(mnuFile, "Bar2");
     mnuFileExit = AddAction(mnuFile, "mnuFileExit");
+    mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     mnuExtras = AddMenu(bar, "mnuExtras");
     mnuSettings = AddAction(mnuExtras, "mnuSettings");
@@ -496,6 +497,7 @@ void frmOnline::applyTexts()
     Label1->setText(m_ctx.AppName);
     alignHeads(m_headsLine); // the head texts changed
     lblTrademark->setText(QString(QChar(174)));
+    PrepareForKeyboardAndScreenReaders(*this);
 }
 
 // The monitoring inputs are settings; the text boxes hold them while the window runs.

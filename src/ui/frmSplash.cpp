@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "AppWindows.h"
 #include "ProductArt.h"
+#include "WindowParts.h"
 
 #include <QDate>
 #include <QFrame>
@@ -65,6 +66,9 @@ frmSplash::frmSplash(const AppContext &ctx, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(Frame1);
+    // An about box is read and closed: fixed size, no maximize button.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     for (QLabel *label : findChildren<QLabel *>())
         label->installEventFilter(this);
@@ -76,6 +80,7 @@ frmSplash::frmSplash(const AppContext &ctx, QWidget *parent)
     lblTrademark->setText(TrademarkNotice());
     lblCompanyProduct->setText(CompanyProductText());
 
+    NameForScreenReaders(*this);
     adjustSize();
     CentreOnScreen(*this);
 }

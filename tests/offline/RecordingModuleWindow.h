@@ -35,11 +35,12 @@ public:
     void appendValueLines(const QStringList &more) override { lines += more; }
     void setSaveEnabled(bool enabled) override { saveEnabled = enabled; }
     void setDetectedDevice(const QString &text) override { detectedDevice = text; }
-    bool saveValues() override
+    SaveResult saveValues() override
     {
         ++saveCalls;
         return save ? save() : saveResult;
     }
+    bool holdsValues() const override { return !lines.isEmpty(); }
 
     int enableAllCalls = 0;
     int disableAllCalls = 0;
@@ -53,7 +54,7 @@ public:
     bool saveEnabled = false;
     QString detectedDevice;
     int saveCalls = 0;
-    bool saveResult = true;
-    std::function<bool()> save;
+    SaveResult saveResult = SaveResult::saved();
+    std::function<SaveResult()> save;
     std::function<void(int)> onProgress;
 };

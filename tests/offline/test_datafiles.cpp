@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +73,8 @@ struct FileFixture
     {
         ctx.LangText[NoFileNameText] = QStringLiteral("No file name");
         ctx.LangText[ReplaceFileText] = QStringLiteral("Replace it?");
+        ctx.LangText[830] = QStringLiteral("Save measured values");
+        ctx.LangText[835] = QStringLiteral("Data");
         ctx.ProgramDirectory = QStringLiteral("/opt/tavo");
         FillTavoDeviceList(ctx);
         ctx.TAVO_device = RowOf(devId);
@@ -126,6 +129,7 @@ private Q_SLOTS:
     void saveAsksBeforeReplacing_data();
     void saveAsksBeforeReplacing();
     void saveCancelledWritesNothing();
+    void saveDialogOpensInDocumentsThenInTheLastFolder();
     void saveWithoutNameShowsText7();
     void saveFailureKeepsTheOldFiles_data();
     void saveFailureKeepsTheOldFiles();
@@ -395,8 +399,8 @@ void TestDataFiles::saveWritesBothFilesByteForByte()
     QVERIFY(fixture.fakes.messages.shown.isEmpty());
     QCOMPARE(fixture.fakes.fileDialogs.saveRequests.size(), 1);
     const SaveDialogRequest &request = fixture.fakes.fileDialogs.saveRequests[0];
-    QCOMPARE(request.title, QStringLiteral("Save Data"));
-    QCOMPARE(request.initialDirectory, QStringLiteral("/opt/tavo"));
+    QCOMPARE(request.title, QStringLiteral("Save measured values"));
+    QVERIFY(request.initialDirectory != QStringLiteral("/opt/tavo")); // never the program's own folder
     QCOMPARE(request.defaultSuffix, QStringLiteral("dat"));
     QCOMPARE(request.filter, QStringLiteral("Data (*.dat)|*.dat|"));
 
@@ -472,12 +476,14 @@ void TestDataFiles::saveAsksBeforeReplacing()
     fixture.fakes.messages.answerNext(answer);
     bool saved = false;
 
-    QCOMPARE(SaveData(fixture.ctx, fixture.values, saved), replaced);
+    QCOMPARE(bool(SaveData(fixture.ctx, fixture.values, saved)), replaced);
 
     QCOMPARE(saved, replaced);
     QCOMPARE(fixture.fakes.messages.shown.size(), 1);
     QCOMPARE(fixture.fakes.messages.shown[0].text, QStringLiteral("Replace it?"));
-    QCOMPARE(fixture.fakes.messages.shown[0].buttons, MsgButtons::YesNo);
+    // Yes destroys the old file: Enter answers No, with a warning.
+    QCOMPARE(fixture.fakes.messages.shown[0].buttons, MsgButtons::YesNoDefaultNo);
+    QCOMPARE(fixture.fakes.messages.shown[0].icon, MsgIcon::Warning);
     if (replaced) {
         QCOMPARE(ReadFile(datName), CrLfFile(DatFileLines(fixture.ctx, fixture.values)));
         QVERIFY(ReadFile(csvName).startsWith("001;RR;0.0000;m\r\n"));
@@ -495,11 +501,36 @@ void TestDataFiles::saveCancelledWritesNothing()
     fixture.fakes.fileDialogs.fileNames.push_back(std::nullopt);
     bool saved = false;
 
-    QVERIFY(!SaveData(fixture.ctx, fixture.values, saved));
+    QCOMPARE(SaveData(fixture.ctx, fixture.values, saved).outcome, SaveResult::NotSaved);
 
     QVERIFY(!saved);
     QVERIFY(fixture.fakes.messages.shown.isEmpty());
     QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestDataFiles::saveDialogOpensInDocumentsThenInTheLastFolder()
+{
+    QTemporaryDir dir;
+    FileFixture fixture(1);
+    fixture.ctx.ProgramDirectory = dir.path();
+    fixture.fakes.fileDialogs.fileNames = {std::nullopt, dir.filePath(QStringLiteral("sub/a.dat")), std::nullopt};
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+    bool saved = false;
+
+    SaveData(fixture.ctx, fixture.values, saved); // cancelled
+    QVERIFY(SaveData(fixture.ctx, fixture.values, saved));
+    SaveData(fixture.ctx, fixture.values, saved);
+
+    const QList<SaveDialogRequest> &requests = fixture.fakes.fileDialogs.saveRequests;
+    QCOMPARE(requests.size(), 3);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(documents).isDir())
+        documents = QDir::homePath();
+    QCOMPARE(requests[0].initialDirectory, documents);
+    QCOMPARE(requests[1].initialDirectory, documents);
+    QCOMPARE(requests[2].initialDirectory, dir.filePath(QStringLiteral("sub")));
+    for (const SaveDialogRequest &request : requests)
+        QCOMPARE(request.title, QStringLiteral("Save measured values"));
 }
 
 void TestDataFiles::saveWithoutNameShowsText7()
@@ -547,7 +578,9 @@ void TestDataFiles::saveFailureKeepsTheOldFiles()
     fixture.fakes.messages.answerNext(MsgAnswer::Yes);
     bool saved = false;
 
-    QVERIFY(!SaveData(fixture.ctx, fixture.values, saved));
+    const SaveResult result = SaveData(fixture.ctx, fixture.values, saved);
+    QCOMPARE(result.outcome, SaveResult::Failed);
+    QVERIFY(!result.reason.isEmpty()); // the system's reason, for the message
 
     QVERIFY(!saved);
     QCOMPARE(ReadFile(oldDat), QByteArray("old dat\r\n"));

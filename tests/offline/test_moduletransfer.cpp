@@ -431,20 +431,30 @@ void TestModuleTransfer::unsavedValuesBeforeARead()
     auto host = StartModule(module.image);
     Offline offline(host->devicePath());
     offline.transfer.global_Saved = false;
+    offline.window.lines = QStringList{QStringLiteral("001  AA  0001.0 mm")};
     offline.fakes.messages.answerNext(MsgAnswer::Yes);
-    offline.window.saveResult = false;
+    offline.window.saveResult = SaveResult::failed(QStringLiteral("disk full"));
     offline.transfer.BtnRdData_Click();
     QCOMPARE(offline.window.saveCalls, 1);
-    QCOMPARE(offline.messages(), (QStringList{offline.ctx.Text(75), offline.ctx.Text(74)}));
+    QCOMPARE(offline.messages(), (QStringList{offline.ctx.Text(75), offline.ctx.Text(74) + QStringLiteral("\rdisk full")}));
     QCOMPARE(offline.fakes.messages.shown[1].icon, MsgIcon::Critical);
     QTest::qWait(50);
     QCOMPARE(host->receivedLog(), QByteArray()); // no read started
     QVERIFY(!offline.transfer.global_Saved);
 
-    offline.window.saveResult = true;
+    // A cancelled save dialog is the user's choice: no message, no read.
+    offline.window.saveResult = SaveResult::notSaved();
+    offline.fakes.messages.answerNext(MsgAnswer::Yes);
+    offline.transfer.BtnRdData_Click();
+    QCOMPARE(offline.window.saveCalls, 2);
+    QCOMPARE(offline.messages().size(), 3);
+    QTest::qWait(50);
+    QCOMPARE(host->receivedLog(), QByteArray());
+
+    offline.window.saveResult = SaveResult::saved();
     offline.fakes.messages.answerNext(MsgAnswer::Yes);
     QVERIFY(offline.read());
-    QCOMPARE(offline.window.saveCalls, 2);
+    QCOMPARE(offline.window.saveCalls, 3);
     QCOMPARE(offline.window.lines.size(), 250);
 }
 
@@ -457,6 +467,9 @@ void TestModuleTransfer::clearingAsksFirst()
     QTest::qWait(50);
     QCOMPARE(host->receivedLog(), QByteArray());
     QCOMPARE(offline.messages(), QStringList{offline.ctx.Text(73)});
+    // Its Yes destroys the module's values: Enter answers No, with a warning.
+    QCOMPARE(offline.fakes.messages.shown.first().buttons, MsgButtons::YesNoDefaultNo);
+    QCOMPARE(offline.fakes.messages.shown.first().icon, MsgIcon::Warning);
 
     offline.fakes.messages.answerNext(MsgAnswer::Yes);
     offline.transfer.BtnDelRam_Click();

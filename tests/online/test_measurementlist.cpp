@@ -3,6 +3,7 @@
 #include "ListCsv.h"
 #include "MeasurementLine.h"
 #include "MeasurementList.h"
+#include "SaveFiles.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -239,9 +240,11 @@ void TestMeasurementList::saveWritesEveryLine()
     QVERIFY(m_fakes->messages.shown.isEmpty());
     QCOMPARE(m_fakes->fileDialogs.saveRequests.size(), 1);
     const SaveDialogRequest &request = m_fakes->fileDialogs.saveRequests.first();
-    QCOMPARE(request.initialDirectory, QStringLiteral("/opt/tavo"));
+    QVERIFY(request.initialDirectory != QStringLiteral("/opt/tavo")); // never the program's own folder
+    QCOMPARE(request.title, SaveDialogTitle(*m_ctx));
     QCOMPARE(request.defaultSuffix, QStringLiteral("csv"));
-    QCOMPARE(request.filter, QStringLiteral("Data (*.csv)"));
+    QCOMPARE(request.filter, SaveDialogFilter(*m_ctx, QStringLiteral("csv")));
+    QVERIFY(request.filter.endsWith(QStringLiteral(" (*.csv)")));
 }
 
 void TestMeasurementList::saveCancelled()
@@ -281,7 +284,8 @@ void TestMeasurementList::overwriteRefused()
     QVERIFY(!SaveMeasurementCsv(*m_ctx, list, ListSaved));
     QVERIFY(!ListSaved);
     QCOMPARE(m_fakes->messages.texts(), QStringList{"Datei ersetzen?"});
-    QCOMPARE(m_fakes->messages.shown.first().buttons, MsgButtons::YesNo);
+    QCOMPARE(m_fakes->messages.shown.first().buttons, MsgButtons::YesNoDefaultNo);
+    QCOMPARE(m_fakes->messages.shown.first().icon, MsgIcon::Warning);
     QCOMPARE(ReadFile(path), QByteArray("old content\r\n"));
 }
 

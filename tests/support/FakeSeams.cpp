@@ -11,7 +11,8 @@ MsgAnswer ScriptedMessages::show(const QString &text, MsgButtons buttons, MsgIco
         return answer;
     }
     switch (buttons) {
-    case MsgButtons::YesNo: return MsgAnswer::Yes;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return MsgAnswer::Yes;
     case MsgButtons::AbortRetryIgnore: return MsgAnswer::Ignore;
     case MsgButtons::SaveDiscardCancel: return MsgAnswer::Save;
     case MsgButtons::Ok: break;
@@ -43,6 +44,7 @@ std::optional<QString> ScriptedFileDialogs::saveFileName(const SaveDialogRequest
 bool ScriptedFileDialogs::selectPrinter(QPrinter &printer)
 {
     ++printerDialogs;
+    printersOffered.append(printer.outputFileName());
     if (printerAnswers.empty())
         return false;
     const bool answer = printerAnswers.front();

@@ -41,6 +41,7 @@ public:
     QString pdfFile; // a confirmed printer prints into this PDF file
     QList<SaveDialogRequest> saveRequests;
     int printerDialogs = 0;
+    QStringList printersOffered; // the output file each printer dialog started at
 };
 
 struct ShellCall

@@ -10,9 +10,12 @@
 #include "PortSetup.h"
 #include "TestEnvironment.h"
 #include "ValueList.h"
+#include "frmOnline.h"
 #include "frmSplash.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -91,8 +94,15 @@ private Q_SLOTS:
     void completeReadFillsTheList();
     void unitSwitchRebuildsTheList();
     void saveWritesBothFiles();
-    void exitWithUnsavedValuesAnsweredNo();
+    void saveFailureTellsTheReason();
+    void exitWithUnsavedValuesDiscarded();
     void exitWithUnsavedValuesSaveCancelled();
+    void exitCancelledStays();
+    void emptyListIsNeverOfferedForSaving();
+    void optionsDialogUsableWhenShownAgain();
+    void printerChoiceOutlivesThePrintRun();
+    void keyboardOrderAndQuitShortcut();
+    void helpWithoutOpenerTellsWhereItIs();
     void stopDuringARead();
     void printsThroughThePrinterDialog();
     void toolButtonsRunTheirMenus();
@@ -207,24 +217,45 @@ void TestFrmMain::saveWritesBothFiles()
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("run7.dat"))));
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("run7.csv"))));
     QVERIFY(run.window().transfer().global_Saved);
-    QCOMPARE(run.fakes.fileDialogs.saveRequests.first().title, QStringLiteral("Save Data"));
+    const SaveDialogRequest first = run.fakes.fileDialogs.saveRequests.first();
+    QCOMPARE(first.title, run.ctx.Text(830));
+    // The first save of a run never opens in the program's own folder.
+    QVERIFY(first.initialDirectory != run.ctx.ProgramDirectory);
 
-    run.window().mnSave->trigger(); // cancelled: the failure is told plainly
-    QCOMPARE(run.fakes.messages.texts().last(), run.ctx.Text(74));
-    QCOMPARE(run.fakes.messages.shown.last().icon, MsgIcon::None);
+    const qsizetype messagesBefore = run.fakes.messages.shown.size();
+    run.window().mnSave->trigger(); // cancelled: the user's choice, nothing to tell
+    QCOMPARE(run.fakes.messages.shown.size(), messagesBefore);
+    // The next dialog opens where the last file went.
+    QCOMPARE(run.fakes.fileDialogs.saveRequests.last().initialDirectory, QFileInfo(folder.path()).absoluteFilePath());
 }
 
-void TestFrmMain::exitWithUnsavedValuesAnsweredNo()
+void TestFrmMain::saveFailureTellsTheReason()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    QVERIFY(run.read());
+    QTemporaryDir folder;
+    run.fakes.fileDialogs.fileNames.push_back(folder.filePath(QStringLiteral("missing/run7.dat")));
+    run.window().mnSave->trigger();
+    const ShownMessage &shown = run.fakes.messages.shown.last();
+    QVERIFY2(shown.text.startsWith(run.ctx.Text(74) + QLatin1Char('\r')), qPrintable(shown.text));
+    QVERIFY(shown.text.contains(QStringLiteral("run7.dat")));
+    QCOMPARE(shown.icon, MsgIcon::Critical);
+    QVERIFY(!run.window().transfer().global_Saved);
+}
+
+void TestFrmMain::exitWithUnsavedValuesDiscarded()
 {
     OfflineRun run;
     run.window().FrmMainLaden();
     QVERIFY(run.read());
     run.ctx.BaudRate = 4800;
-    run.fakes.messages.answerNext(MsgAnswer::No);
+    run.fakes.messages.answerNext(MsgAnswer::Discard);
     run.window().MnExit->trigger();
     QVERIFY(run.windows.programEnded());
     QVERIFY(run.fakes.fileDialogs.saveRequests.isEmpty());
-    QCOMPARE(run.fakes.messages.texts().last(), run.ctx.Text(75));
+    QCOMPARE(run.fakes.messages.texts().last(), run.ctx.Text(810));
+    QCOMPARE(run.fakes.messages.shown.last().buttons, MsgButtons::SaveDiscardCancel);
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"), QStringLiteral("Tavo Connect"));
     QCOMPARE(store.value(QStringLiteral("interface/baudrate")).toString(), QStringLiteral("4800"));
 }
@@ -234,18 +265,142 @@ void TestFrmMain::exitWithUnsavedValuesSaveCancelled()
     OfflineRun run;
     run.window().FrmMainLaden();
     QVERIFY(run.read());
-    run.fakes.messages.answerNext(MsgAnswer::Yes); // save first, then cancel the dialog
+    run.fakes.messages.answerNext(MsgAnswer::Save); // save first, then cancel the dialog
     run.window().MnExit->trigger();
     QVERIFY(!run.windows.programEnded());
-    QCOMPARE(run.fakes.messages.texts().last(), run.ctx.Text(74));
-    QCOMPARE(run.fakes.messages.shown.last().icon, MsgIcon::Critical);
+    // Cancelling the dialog is the user's choice: no failure is reported.
+    QCOMPARE(run.fakes.messages.texts().last(), run.ctx.Text(810));
+    QCOMPARE(run.fakes.fileDialogs.saveRequests.size(), 1);
 
     // Closing the window the same way keeps it open with its values.
-    run.fakes.messages.answerNext(MsgAnswer::Yes);
+    run.fakes.messages.answerNext(MsgAnswer::Save);
     QVERIFY(!run.window().close());
     QVERIFY(run.window().isVisible());
     QCOMPARE(run.window().List1->count(), 250);
     QVERIFY(!run.windows.programEnded());
+    QVERIFY(!run.fakes.messages.texts().contains(run.ctx.Text(74)));
+}
+
+void TestFrmMain::exitCancelledStays()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    QVERIFY(run.read());
+    run.fakes.messages.answerNext(MsgAnswer::Cancel);
+    run.window().MnExit->trigger();
+    QVERIFY(!run.windows.programEnded());
+    run.fakes.messages.answerNext(MsgAnswer::Cancel);
+    QVERIFY(!run.window().close());
+    QVERIFY(run.window().isVisible());
+    QVERIFY(run.fakes.fileDialogs.saveRequests.isEmpty());
+    QCOMPARE(run.window().List1->count(), 250);
+}
+
+void TestFrmMain::emptyListIsNeverOfferedForSaving()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    sim::ModuleFaults faults;
+    faults.silent = true;
+    run.module->setFaults(faults);
+    QVERIFY(run.read()); // times out: no answer, no values
+    QCOMPARE(run.window().List1->count(), 0);
+    const qsizetype messagesBefore = run.fakes.messages.shown.size();
+    QVERIFY(QTest::qWaitFor([&] { return run.window().BtnRdData->isEnabled(); }, ReadTimeoutMs));
+    run.window().MnExit->trigger();
+    QVERIFY(run.windows.programEnded());
+    QCOMPARE(run.fakes.messages.shown.size(), messagesBefore);
+    QVERIFY(!run.fakes.messages.texts().contains(run.ctx.Text(810)));
+}
+
+void TestFrmMain::optionsDialogUsableWhenShownAgain()
+{
+    // An empty store: the options come up at every start of the window, the
+    // second time as the dialog loaded the first time.
+    OfflineRun run(false);
+    QList<bool> enabledWhenShown;
+    ModalDriver driver([&](QWidget *modal) {
+        if (auto *splash = qobject_cast<frmSplash *>(modal)) {
+            QTest::keyClick(splash, Qt::Key_Return);
+        } else if (auto *options = qobject_cast<FrmOptionen *>(modal)) {
+            enabledWhenShown.append(options->isEnabled() && options->BtnOK->isEnabled());
+            if (options->BtnOK->isEnabled())
+                QTest::keyClick(options, Qt::Key_Return); // Return presses OK
+            else
+                options->done(QDialog::Rejected); // a dead dialog: only the close box gets out
+        } else {
+            modal->close(); // the online window's own first-start dialogs
+        }
+    });
+    run.window().FrmMainLaden();
+    run.window().mnuOnline_Click();
+    run.windows.online().mnuOffline->trigger();
+    QCOMPARE(enabledWhenShown, (QList<bool>{true, true}));
+    QVERIFY(run.window().isVisible());
+    QVERIFY(run.window().BtnRdData->isEnabled());
+}
+
+void TestFrmMain::printerChoiceOutlivesThePrintRun()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    QVERIFY(run.read());
+    QTemporaryDir folder;
+    run.fakes.fileDialogs.pdfFile = folder.filePath(QStringLiteral("values.pdf"));
+    run.fakes.fileDialogs.printerAnswers = {true, false};
+    run.window().mnprint->trigger();
+    run.window().mnprint->trigger();
+    // The second dialog starts at the printer chosen in the first.
+    QCOMPARE(run.fakes.fileDialogs.printersOffered,
+             (QStringList{QString(), run.fakes.fileDialogs.pdfFile}));
+}
+
+void TestFrmMain::keyboardOrderAndQuitShortcut()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    FrmMain &w = run.window();
+    // Read data -> Check battery -> Clear memory; tool buttons are no Tab stops.
+    const auto nextTabStop = [](QWidget *from) {
+        QWidget *next = from->nextInFocusChain();
+        while (next != from && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    QCOMPARE(nextTabStop(w.BtnRdData), static_cast<QWidget *>(w.BtnChkBat));
+    QCOMPARE(nextTabStop(w.BtnChkBat), static_cast<QWidget *>(w.BtnDelRam));
+    for (QToolButton *button : w.Toolbar1) {
+        if (button)
+            QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+    }
+    // Every menu entry has a mnemonic.
+    for (QAction *action : {w.mnSave, w.mnprint, w.MnExit, w.MnuOpt, w.mnabout, w.mnHelp})
+        QVERIFY2(action->text().contains(QLatin1Char('&')), qPrintable(action->text()));
+    // Ctrl+Q leaves through the exit path, with its question.
+    QVERIFY(run.read());
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    run.fakes.messages.answerNext(MsgAnswer::Discard);
+    QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(run.windows.programEnded());
+    QCOMPARE(run.fakes.messages.texts().last(), run.ctx.Text(810));
+}
+
+void TestFrmMain::helpWithoutOpenerTellsWhereItIs()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    run.fakes.shell.result = false; // no program opens the document
+    run.window().mnHelp->trigger();
+    QCOMPARE(run.fakes.shell.calls.size(), 1);
+    const QString path = QDir::toNativeSeparators(QDir(run.ctx.ProgramDirectory).filePath(run.ctx.Text(77)));
+    QVERIFY2(run.fakes.messages.texts().last().contains(path), qPrintable(run.fakes.messages.texts().last()));
+    QCOMPARE(run.fakes.messages.shown.last().icon, MsgIcon::Information);
+
+    run.fakes.shell.result = true;
+    const qsizetype before = run.fakes.messages.shown.size();
+    run.window().mnHelp->trigger();
+    QCOMPARE(run.fakes.messages.shown.size(), before);
 }
 
 void TestFrmMain::stopDuringARead()

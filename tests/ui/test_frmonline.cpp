@@ -12,6 +12,7 @@
 #include "PseudoTerminal.h"
 #include "TelegramReceiver.h"
 #include "TestEnvironment.h"
+#include "WindowParts.h"
 #include "frmAnzeigeBig.h"
 #include "frmOnline.h"
 #include "frmSplash.h"
@@ -155,7 +156,8 @@ void TestFrmOnline::startSetsTheLanguageTexts()
     run.start();
     frmOnline &w = run.window();
     QVERIFY(w.windowTitle().endsWith(run.ctx.Text(502)));
-    QCOMPARE(w.mnSave->text(), run.ctx.Text(609));
+    // Menu entries carry a mnemonic of their own.
+    QCOMPARE(WithoutMnemonic(w.mnSave->text()), run.ctx.Text(609));
     QCOMPARE(w.mnuSend->text(), run.ctx.Text(676));
     QCOMPARE(w.cmdDelAkt->text(), run.ctx.Text(616));
     QCOMPARE(w.cmdControl[0]->text(), run.ctx.Text(629));

@@ -194,6 +194,7 @@ void TestFrmOptionen::firstStartChoosesTheFirstPort()
     QPointer<FrmOptionen> dialog = offline.open(false);
 
     QCOMPARE(offline.messages(), QStringList{offline.ctx.Text(70)});
+    QCOMPARE(offline.fakes.messages.shown.first().icon, MsgIcon::Information);
     QCOMPARE(offline.ctx.ComPort, QStringLiteral("COM1"));
     QCOMPARE(dialog->ComboCOM_Port->currentText(), QStringLiteral("COM1"));
     QCOMPARE(dialog->ComboCOM_Port->count(), 32);
@@ -721,6 +722,7 @@ void TestFrmOptionen::factorySettings()
     QCOMPARE(offline.main->MSComm1.device(), first.slavePath());
     QCOMPARE(offline.main->MSComm1.Settings, QStringLiteral("9600,n,8,1"));
     QCOMPARE(offline.messages(), QStringList{offline.ctx.Text(69)});
+    QCOMPARE(offline.fakes.messages.shown.first().icon, MsgIcon::Information);
 }
 
 void TestFrmOptionen::connectionTest()

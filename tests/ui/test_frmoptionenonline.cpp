@@ -311,7 +311,7 @@ void TestFrmOptionenOnline::firstStartChoosesTheFirstPort()
     FrmOptionenOnline &dialog = online.open(nullptr, false);
 
     QCOMPARE(online.messages(), QStringList{online.ctx.Text(621)});
-    QCOMPARE(online.fakes.messages.shown[0].icon, MsgIcon::None);
+    QCOMPARE(online.fakes.messages.shown[0].icon, MsgIcon::Information);
     QCOMPARE(online.fakes.messages.shown[0].buttons, MsgButtons::Ok);
     QCOMPARE(dialog.ComboCOM_Port->count(), 30);
     QCOMPARE(dialog.ComboCOM_Port->currentText(), QStringLiteral("COM3"));

@@ -1,0 +1,44 @@
+#include "SaveFiles.h"
+
+#include "AppContext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+QString SaveDialogTitle(const AppContext &ctx)
+{
+    const QString &text = ctx.Text(830);
+    return text.isEmpty() ? QStringLiteral("Messwerte speichern") : text;
+}
+
+QString SaveDialogFilter(const AppContext &ctx, const QString &suffix)
+{
+    const QString &text = ctx.Text(835);
+    return (text.isEmpty() ? QStringLiteral("Daten") : text) + QStringLiteral(" (*.") + suffix + QLatin1Char(')');
+}
+
+QString SaveDialogFolder(const AppContext &ctx)
+{
+    if (!ctx.LastSaveFolder.isEmpty() && QFileInfo(ctx.LastSaveFolder).isDir())
+        return ctx.LastSaveFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+void RememberSaveFolder(AppContext &ctx, const QString &savedFile)
+{
+    ctx.LastSaveFolder = QFileInfo(savedFile).absolutePath();
+}
+
+void ReportSaveFailure(const AppContext &ctx, const SaveResult &result)
+{
+    if (result.outcome != SaveResult::Failed)
+        return;
+    QString text = ctx.Text(74);
+    if (!result.reason.isEmpty())
+        text += QLatin1Char('\r') + result.reason;
+    ctx.messages().show(text, MsgButtons::Ok, MsgIcon::Critical);
+}

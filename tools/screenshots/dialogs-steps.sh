@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The steps of dialogs.sh, run inside the private desktop (snap is exported
+# by with-desktop.sh). One pass per language.
+set -uo pipefail
+out=${DIALOGS_OUT:?}
+export QT_QPA_PLATFORM=xcb
+home=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$home"' EXIT
+
+pause() { sleep "${1:-1.2}"; }
+key() { xdotool key --clearmodifiers "$@"; pause 0.8; }
+shot() { pause 0.6; snap "$out/$1.png"; echo "  $1.png"; }
+
+# The program's top window whose title contains the text.
+window_of() { xdotool search --sync --limit 1 --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+focus() { local id; id=$(window_of "$1") && [ -n "$id" ] && xdotool windowactivate --sync "$id" >/dev/null 2>&1; pause 0.4; }
+# A left click at a point inside the window (relative to its top left).
+click_in() {
+    local id; id=$(window_of "$1")
+    xdotool mousemove --window "$id" "$2" "$3" click 1
+    pause 0.5
+}
+
+settings() {
+    mkdir -p "$home/Tavo Connect"
+    cat > "$home/Tavo Connect/Tavo Connect.conf" <<CONF
+[interface]
+port=COM1
+
+[Onlinemode]
+Port=COM2
+settings="4800,n,8,2"
+Protokoll=Protokoll_2
+
+[Ports]
+COM1=$1
+COM2=$2
+CONF
+}
+
+start_program() {
+    XDG_CONFIG_HOME="$home" build/bin/tavo-connect "$@" >/dev/null 2>&1 &
+    program=$!
+    pause 2.5
+}
+
+stop_program() {
+    kill "$program" 2>/dev/null
+    wait "$program" 2>/dev/null
+    pause 0.5
+}
+
+pass() {
+    local lang=$1 switch=$2 help=$3 about=$4 extras=$5 options=$6 settingsKey=$7
+    echo "$lang:"
+    build/bin/tavo-sim module --device 2 > "$home/module.out" 2>/dev/null &
+    local sim=$!
+    build/bin/tavo-sim online --protocol 2 --interval 1000 > "$home/online.out" 2>/dev/null &
+    local onlineSim=$!
+    for _ in $(seq 50); do [ -s "$home/module.out" ] && [ -s "$home/online.out" ] && break; sleep 0.1; done
+    local module; module=$(head -n 1 "$home/module.out")
+    settings "$module" "$(head -n 1 "$home/online.out")"
+
+    # Mode chooser, then Alt+O opens the offline window.
+    start_program "$switch"
+    shot "$lang-01-mode-chooser"
+    key alt+o
+    pause 2
+    shot "$lang-02-offline-empty"
+
+    # About window from the help menu.
+    key "alt+$help"
+    key "$about"
+    shot "$lang-03-about"
+    key space
+
+    # A read against the simulator: Tab from the list reaches "Read data".
+    focus "Tavo Connect"
+    click_in "Tavo Connect" 200 300
+    key Tab
+    key space
+    for _ in $(seq 60); do
+        sleep 1
+        xdotool search --onlyvisible --name "^Tavo Connect$" >/dev/null 2>&1 && break
+    done
+    shot "$lang-04-read-complete-message"
+    key Return
+    shot "$lang-05-offline-after-read"
+
+    # Offline options, every page.
+    key "alt+$extras"
+    key "$options"
+    pause 1
+    shot "$lang-06-options-interface"
+    for page in 2 3 4; do
+        key ctrl+Tab
+        case $page in
+            2) shot "$lang-07-options-units" ;;
+            3) shot "$lang-08-options-instrument" ;;
+            4) shot "$lang-09-options-elu" ;;
+        esac
+    done
+    key Escape
+    focus "Tavo Connect"
+
+    # Clear question (Enter would answer No), save dialog, print dialog, exit question.
+    click_in "Tavo Connect" 200 300
+    key Tab Tab Tab
+    key space
+    shot "$lang-10-clear-question"
+    key Escape
+    key ctrl+s
+    pause 1
+    shot "$lang-11-save-dialog"
+    key Escape
+    key ctrl+p
+    pause 1.5
+    shot "$lang-12-print-dialog"
+    key Escape
+    key ctrl+q
+    shot "$lang-13-exit-question"
+    key Escape
+    shot "$lang-14-offline-after-cancel"
+    stop_program
+
+    # Online options dialog.
+    start_program "$switch" /ONLINE
+    key "alt+$extras"
+    key "$settingsKey"
+    pause 1
+    shot "$lang-15-online-options"
+    key Escape
+    stop_program
+    kill "$sim" "$onlineSim" 2>/dev/null
+    wait "$sim" "$onlineSim" 2>/dev/null
+}
+
+pass en /ENGLISH h a x o s
+pass de /DEUTSCH h i x o e
+echo "Screenshots in $out"
