@@ -29,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -175,14 +174,10 @@ void frmOnline::buildControls()
         heads->addWidget(lblOnline[size_t(index)], index == 3 ? 1 : 0);
     }
 
-    lstMesswerte = new QListView(central);
+    lstMesswerte = new MeasurementListView(central);
     lstMesswerte->setObjectName(QStringLiteral("lstMesswerte"));
     lstMesswerte->setModel(m_list);
     lstMesswerte->setFont(FixedPitchListFont());
-    // A million lines stay quick: equal line heights, and the layout is done
-    // in batches instead of over the whole list at every new line.
-    lstMesswerte->setUniformItemSizes(true);
-    lstMesswerte->setLayoutMode(QListView::Batched);
     lstMesswerte->setSelectionMode(QAbstractItemView::SingleSelection);
     lstMesswerte->setEditTriggers(QAbstractItemView::NoEditTriggers);
     heads->setContentsMargins(lstMesswerte->frameWidth() + 3, 0, 0, 0);

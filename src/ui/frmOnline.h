@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevicePanel.h"
+#include "MeasurementListView.h"
 #include "SerialPort.h"
 
 #include <QMainWindow>
@@ -14,7 +15,6 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -63,7 +63,7 @@ public:
     // Controls
     std::array<QToolButton *, 4> Toolbar1{};
     QLineEdit *txtAnzeige = nullptr;
-    QListView *lstMesswerte = nullptr;
+    MeasurementListView *lstMesswerte = nullptr;
     QPushButton *cmdDelAkt = nullptr;
     QPushButton *cmdDelAll = nullptr;
     QFrame *frmWarten = nullptr;

@@ -5,6 +5,7 @@
 #include "FrmOptionenOnline.h"
 #include "KeystrokeOutput.h"
 #include "Language.h"
+#include "MeasurementLine.h"
 #include "MeasurementList.h"
 #include "ModalDriver.h"
 #include "OnlineSimulatorHost.h"
@@ -136,6 +137,8 @@ private Q_SLOTS:
     void protocol2StartResetsThenLeavesRest();
     void largeDisplayAboveOrBelow();
     void deleteButtonsRenumber();
+    void newestLineStaysInViewAtEveryTick_data();
+    void newestLineStaysInViewAtEveryTick();
     void saveWritesTheListAndAFailureSays74();
     void exitOffersTheSaveOfUnsavedValues_data();
     void exitOffersTheSaveOfUnsavedValues();
@@ -312,6 +315,46 @@ void TestFrmOnline::deleteButtonsRenumber()
     QCOMPARE(run.window().measurementList().count(), 0);
     QCOMPARE(run.window().panel(5)->text(), QStringLiteral("0"));
     QVERIFY(run.window().receiver().ListSaved);
+}
+
+void TestFrmOnline::newestLineStaysInViewAtEveryTick_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("perTick");
+    QTest::addColumn<int>("startWith");
+    QTest::newRow("one value a tick") << 400 << 1 << 0;
+    QTest::newRow("bursts of four") << 200 << 4 << 0;
+    QTest::newRow("after a hundred thousand") << 50 << 3 << 100000;
+}
+
+// The list follows: after every Timer2 tick the newest line lies inside the
+// visible part of the list, at any list size.
+void TestFrmOnline::newestLineStaysInViewAtEveryTick()
+{
+    QFETCH(int, ticks);
+    QFETCH(int, perTick);
+    QFETCH(int, startWith);
+    OnlineRun run(sim::OnlineProtocol::One);
+    frmOnline &w = run.window();
+    w.resize(1000, 660);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString stamp = QStringLiteral("2026-03-08 16:06:09");
+    int number = 0;
+    for (; number < startWith; ++number)
+        w.appendListLine(ListLine(number + 1, QStringLiteral("+0012.34 mm"), stamp));
+    for (int tick = 0; tick < ticks; ++tick) {
+        for (int i = 0; i < perTick; ++i, ++number)
+            w.appendListLine(ListLine(number + 1, QStringLiteral("+0012.34 mm"), stamp));
+        QCoreApplication::processEvents();
+        const QModelIndex last = w.measurementList().index(number - 1);
+        QCOMPARE(w.lstMesswerte->currentIndex(), last);
+        const QRect shown = w.lstMesswerte->visualRect(last);
+        QVERIFY2(w.lstMesswerte->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("line %1 at %2,%3 %4x%5 outside the view after tick %6")
+                                .arg(number).arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()).arg(tick)));
+        QCOMPARE(w.lstMesswerte->indexAt(shown.center()), last);
+    }
 }
 
 void TestFrmOnline::saveWritesTheListAndAFailureSays74()
