@@ -953,8 +953,9 @@ void frmOnline::mnuSend_Click()
         m_bigDisplay->showMinimized();
 }
 
-// Closing by any means offers the save of unsaved values first, so closing
-// the window never drops what was measured.
+// Closing by any means asks about unsaved values first (save, leave without
+// saving, or stay), so closing the window never drops what was measured
+// unasked. Keystroke mode leaves at once: its values went to another program.
 void frmOnline::closeEvent(QCloseEvent *event)
 {
     if (m_windows.programEnded()) {
@@ -962,13 +963,23 @@ void frmOnline::closeEvent(QCloseEvent *event)
         return;
     }
     if (!m_receiver->ListSaved && !mnuSend->isChecked()) {
-        mnSave_Click();
-        if (!m_receiver->ListSaved) {
+        switch (AskAboutUnsavedValues(m_ctx)) {
+        case UnsavedValuesChoice::Save:
+            mnSave_Click();
+            if (m_receiver->ListSaved)
+                break;
+            [[fallthrough]];
+        case UnsavedValuesChoice::Cancel:
             event->ignore();
             return;
+        case UnsavedValuesChoice::Discard:
+            break;
         }
     }
+    // What arrives from here on is not asked about, so it is not taken in.
+    Timer2->stop();
     if (!FlushOutputBeforeUnload()) {
+        Timer2->start();
         event->ignore();
         return;
     }

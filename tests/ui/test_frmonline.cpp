@@ -143,6 +143,9 @@ private Q_SLOTS:
     void exitOffersTheSaveOfUnsavedValues_data();
     void exitOffersTheSaveOfUnsavedValues();
     void cancelledSaveKeepsTheWindowAndValues();
+    void exitAsksSaveDiscardOrCancel_data();
+    void exitAsksSaveDiscardOrCancel();
+    void exitAfterDeleteAllWhileStreamingCanDiscard();
     void unsentOutputAsksAbortRetryIgnore();
     void sendModeTypesInsteadOfListing();
     void sendModeWithoutBackendKeepsListing();
@@ -421,11 +424,75 @@ void TestFrmOnline::cancelledSaveKeepsTheWindowAndValues()
     QVERIFY(run.waitForLines(1));
     run.fakes.fileDialogs.fileNames.push_back(std::nullopt);
     run.window().mnuFileExit->trigger();
-    QCOMPARE(run.fakes.messages.texts(), QStringList{run.ctx.Text(74)});
+    QCOMPARE(run.fakes.messages.texts(), (QStringList{run.ctx.Text(810), run.ctx.Text(74)}));
     QCOMPARE(run.quits, 0);
     QVERIFY(run.window().isVisible());
     QVERIFY(run.window().measurementList().count() >= 1);
     QVERIFY(run.window().MSComm1.PortOpen());
+}
+
+void TestFrmOnline::exitAsksSaveDiscardOrCancel_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<MsgAnswer>("answer");
+    const char *ways[] = {"exit menu", "exit tool button", "close box"};
+    for (const char *way : ways) {
+        QTest::addRow("%s, save", way) << QString::fromLatin1(way) << MsgAnswer::Save;
+        QTest::addRow("%s, discard", way) << QString::fromLatin1(way) << MsgAnswer::Discard;
+        QTest::addRow("%s, cancel", way) << QString::fromLatin1(way) << MsgAnswer::Cancel;
+    }
+}
+
+// Every way out asks first: Save writes the file and leaves, Discard leaves
+// without a file dialog, Cancel stays with the values and the port.
+void TestFrmOnline::exitAsksSaveDiscardOrCancel()
+{
+    QFETCH(QString, way);
+    QFETCH(MsgAnswer, answer);
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.start();
+    QVERIFY(run.waitForLines(1));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("exit.csv"));
+    run.fakes.fileDialogs.fileNames.push_back(file);
+    run.fakes.messages.answerNext(answer);
+    if (way == QLatin1String("exit menu"))
+        run.window().mnuFileExit->trigger();
+    else if (way == QLatin1String("exit tool button"))
+        QTest::mouseClick(run.window().Toolbar1[3], Qt::LeftButton);
+    else
+        run.window().close();
+    QCOMPARE(run.fakes.messages.shown.size(), 1);
+    QCOMPARE(run.fakes.messages.shown.at(0).text, run.ctx.Text(810));
+    QCOMPARE(run.fakes.messages.shown.at(0).buttons, MsgButtons::SaveDiscardCancel);
+    QCOMPARE(run.fakes.fileDialogs.saveRequests.size(), answer == MsgAnswer::Save ? 1 : 0);
+    QCOMPARE(QFile::exists(file), answer == MsgAnswer::Save);
+    const bool left = answer != MsgAnswer::Cancel;
+    QCOMPARE(run.quits, left ? 1 : 0);
+    QCOMPARE(run.window().MSComm1.PortOpen(), !left);
+    if (!left) {
+        QVERIFY(run.window().isVisible());
+        const int kept = run.window().measurementList().count();
+        QVERIFY(kept >= 1);
+        QVERIFY(run.waitForLines(kept + 1)); // still receiving
+    }
+}
+
+// With an instrument streaming, a value arrives between "Delete all" and
+// Exit; the question still lets the user leave without saving.
+void TestFrmOnline::exitAfterDeleteAllWhileStreamingCanDiscard()
+{
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.start();
+    QVERIFY(run.waitForLines(2));
+    QTest::mouseClick(run.window().cmdDelAll, Qt::LeftButton);
+    QVERIFY(run.waitForLines(1));
+    run.fakes.messages.answerNext(MsgAnswer::Discard);
+    run.window().mnuFileExit->trigger();
+    QCOMPARE(run.fakes.messages.texts(), QStringList{run.ctx.Text(810)});
+    QVERIFY(run.fakes.fileDialogs.saveRequests.isEmpty());
+    QCOMPARE(run.quits, 1);
+    QVERIFY(run.windows.programEnded());
 }
 
 void TestFrmOnline::unsentOutputAsksAbortRetryIgnore()
