@@ -153,6 +153,7 @@ void frmOnline::buildControls()
 
     auto *central = new QWidget(this);
     frmWarten = WaitFrame(central, lblWarten);
+    frmWarten->setAutoFillBackground(true); // it lies over the list
 
     txtAnzeige = Named(new QLineEdit(central), QStringLiteral("txtAnzeige"));
     txtAnzeige->setReadOnly(true);
@@ -190,11 +191,14 @@ void frmOnline::buildControls()
     deleteRow->addWidget(cmdDelAll);
     deleteRow->addStretch(1);
 
+    // The waiting frame lies over the list, so showing it moves nothing.
+    auto *listArea = new QGridLayout;
+    listArea->addWidget(lstMesswerte, 0, 0);
+    listArea->addWidget(frmWarten, 0, 0, Qt::AlignCenter);
     auto *left = new QVBoxLayout;
-    left->addWidget(frmWarten);
     left->addWidget(txtAnzeige);
     left->addLayout(heads);
-    left->addWidget(lstMesswerte, 1);
+    left->addLayout(listArea, 1);
     left->addLayout(deleteRow);
 
     frmControl[0] = Named(new QGroupBox(central), QStringLiteral("frmControl_0"));
@@ -500,8 +504,7 @@ void frmOnline::loadPanelInputs()
         txtLumoGrenze[size_t(index)]->setText(m_ctx.OnlineLimits[size_t(index)]);
         txtLumoAktion[size_t(index)]->setText(m_ctx.OnlineActions[size_t(index)]);
     }
-    // A log name never chosen shows the usual one, so a first monitoring is logged.
-    txtLogfile->setText(m_ctx.OnlineLogfile.isEmpty() ? QStringLiteral("Monitoring.csv") : m_ctx.OnlineLogfile);
+    txtLogfile->setText(m_ctx.OnlineLogfile);
 }
 
 void frmOnline::storePanelInputs()
@@ -515,24 +518,22 @@ void frmOnline::storePanelInputs()
 
 void frmOnline::frmOnlineLaden()
 {
-    // Values not yet saved survive a trip to the offline mode.
-    if (m_receiver->ListSaved) {
+    // Values not yet saved survive a trip to the offline mode. The numbering
+    // goes on either way: only "Delete all" starts it again.
+    if (m_receiver->ListSaved)
         m_list->clear();
-        m_receiver->MeasurementCounter = 0;
-    }
     setWindowTitle(ApplicationCaption() + QStringLiteral("   ") + m_ctx.Text(502));
     CentreOnScreen(*this);
     mnuOnline->setVisible(false);
     mnuOffline->setVisible(true);
     frmControl[0]->setVisible(true);
     frmControl[1]->setVisible(false);
-    frmWarten->raise();
     applyTexts();
     txtAnzeige->clear();
     if (m_bigDisplay)
         m_bigDisplay->lblAnzeigeBig->clear();
     setEnabled(false);
-    frmWarten->setVisible(true);
+    showWaitFrame(true);
     LoadSettings(m_ctx);
     loadPanelInputs();
     ReadComPorts(m_ctx);
@@ -548,9 +549,19 @@ void frmOnline::frmOnlineLaden()
             cmdControl_Click(1);
     }
     setEnabled(true);
-    frmWarten->setVisible(false);
+    showWaitFrame(false);
+    setCounterPanel(QString::number(m_receiver->MeasurementCounter));
     m_receiver->ListSaved = !m_list->count();
     Timer2->start();
+}
+
+void frmOnline::showWaitFrame(bool show)
+{
+    frmWarten->setVisible(show);
+    if (show) {
+        frmWarten->raise();
+        centralWidget()->layout()->activate();
+    }
 }
 
 void frmOnline::SetComParametersOnline()
@@ -886,12 +897,18 @@ void frmOnline::cmdDelAll_Click()
 void frmOnline::mnSave_Click()
 {
     const QString waitCaption = lblWarten->text();
-    frmWarten->raise();
-    lblWarten->setText(m_ctx.Text(673));
-    frmWarten->setVisible(true);
-    const bool saved = SaveMeasurementCsv(m_ctx, *m_list, m_receiver->ListSaved);
-    frmWarten->setVisible(false);
-    lblWarten->setText(waitCaption);
+    // The waiting frame covers the list only while the file is written; the
+    // write runs no events, so the frame is painted before it starts.
+    const bool saved = SaveMeasurementCsv(m_ctx, *m_list, m_receiver->ListSaved, [&](bool writing) {
+        if (writing) {
+            lblWarten->setText(m_ctx.Text(673));
+            showWaitFrame(true);
+            frmWarten->repaint();
+        } else {
+            showWaitFrame(false);
+            lblWarten->setText(waitCaption);
+        }
+    });
     if (!saved)
         m_ctx.messages().show(m_ctx.Text(74));
 }

@@ -182,6 +182,8 @@ private:
     // Form_Unload step 1: false when the user chose Abort.
     bool FlushOutputBeforeUnload();
     void selectLastLine();
+    // The waiting frame over the list, placed at once.
+    void showWaitFrame(bool show);
     void alignHeads(const QString &line);
 
     AppContext &m_ctx;

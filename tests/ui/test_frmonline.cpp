@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -151,7 +152,13 @@ private Q_SLOTS:
     void sendModeWithoutBackendKeepsListing();
     void panelSwitchShowsSeriesOrMonitoring();
     void switchToOfflineAndBackKeepsUnsavedValues();
+    void backFromOfflineWithASavedListKeepsCounting();
     void seriesFillsTheListAtItsInterval();
+    void refusedIntervalShowsThePointAndSaysWhy_data();
+    void refusedIntervalShowsThePointAndSaysWhy();
+    void emptiedLogFileNameStaysEmpty_data();
+    void emptiedLogFileNameStaysEmpty();
+    void waitFrameShowsOnlyWhileWritingAndMovesNothing();
     void monitoringReactsToAValueAboveTheLimit();
 };
 
@@ -597,6 +604,35 @@ void TestFrmOnline::switchToOfflineAndBackKeepsUnsavedValues()
     QVERIFY(!run.window().receiver().ListSaved);
 }
 
+// Coming back with a saved list: the list starts empty, but the numbers go
+// on and panel 5 shows the counter the next line continues from.
+void TestFrmOnline::backFromOfflineWithASavedListKeepsCounting()
+{
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.start();
+    QVERIFY(run.waitForLines(3));
+    run.window().MSComm1.close(); // no more values until the way back
+    QTemporaryDir folder;
+    run.fakes.fileDialogs.fileNames.push_back(folder.filePath(QStringLiteral("saved.csv")));
+    QTest::mouseClick(run.window().Toolbar1[0], Qt::LeftButton);
+    QVERIFY(run.window().receiver().ListSaved);
+    const int counted = run.window().measurementList().count();
+    QCOMPARE(run.window().receiver().MeasurementCounter, counted);
+    Store().setValue(QStringLiteral("interface/port"), QStringLiteral("COM3"));
+    PseudoTerminal module;
+    AssignSerialDevice(run.ctx, 3, module.slavePath());
+    run.window().mnuOffline->trigger();
+    run.windows.offline().mnuOnline->trigger();
+    QVERIFY(run.window().isVisible());
+    QCOMPARE(run.window().panel(5)->text(), QString::number(run.window().receiver().MeasurementCounter));
+    QVERIFY(run.waitForLines(1));
+    QVERIFY2(run.lines().at(0).startsWith(QStringLiteral("%1 ").arg(counted + 1, 5, 10, QLatin1Char('0'))),
+             qPrintable(run.lines().at(0)));
+    const QString lastNumber = run.lines().constLast().section(QLatin1Char(' '), 0, 0);
+    QVERIFY(QTest::qWaitFor([&] { return run.window().panel(5)->text().toInt() >= lastNumber.toInt(); }));
+    QCOMPARE(run.window().receiver().MeasurementCounter, counted + run.window().measurementList().count());
+}
+
 namespace {
 
 // Lets the program's clock run five times faster than the real one, so the
@@ -678,6 +714,119 @@ void TestFrmOnline::monitoringReactsToAValueAboveTheLimit()
     QVERIFY(logLines.at(0).endsWith(run.ctx.Text(650) + QStringLiteral(" ") + QString(49, QLatin1Char('*'))));
     QVERIFY(logLines.at(1).contains(QStringLiteral(": ") + run.ctx.Text(664) + QStringLiteral(" 2026-03-08 16:06:")));
     QVERIFY(logLines.at(1).endsWith(QStringLiteral(" (+012.3 mm )")));
+}
+
+void TestFrmOnline::refusedIntervalShowsThePointAndSaysWhy_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("message");
+    QTest::newRow("below a second") << "0,4" << "0.4" << 644;
+    QTest::newRow("above a day") << "90000,5" << "90000.5" << 811;
+}
+
+void TestFrmOnline::refusedIntervalShowsThePointAndSaysWhy()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, message);
+    OnlineRun run(sim::OnlineProtocol::Two, {12.34}, 100);
+    run.start();
+    frmOnline &w = run.window();
+    QVERIFY(WaitForDevicePanel(w));
+    w.txtLumoIntervall->setText(typed);
+    QTest::mouseClick(w.cmdControl[7], Qt::LeftButton);
+    QCOMPARE(run.fakes.messages.texts(), QStringList{run.ctx.Text(message)});
+    QVERIFY(!run.ctx.Text(message).isEmpty());
+    QCOMPARE(w.txtLumoIntervall->text(), shown);
+    QVERIFY(w.cmdControl[7]->isEnabled() && !w.cmdControl[8]->isEnabled());
+}
+
+void TestFrmOnline::emptiedLogFileNameStaysEmpty_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("never chosen") << false << "" << "Monitoring.csv";
+    QTest::newRow("emptied on purpose") << true << "" << "";
+    QTest::newRow("a chosen name") << true << "limits.log" << "limits.log";
+}
+
+void TestFrmOnline::emptiedLogFileNameStaysEmpty()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    OnlineRun run(sim::OnlineProtocol::Two);
+    if (stored)
+        Store().setValue(QStringLiteral("Onlinemode/Logfile"), name);
+    run.start();
+    QCOMPARE(run.window().txtLogfile->text(), shown);
+    // And so it is stored again at the end.
+    run.fakes.messages.answerNext(MsgAnswer::Discard);
+    run.window().close();
+    QCOMPARE(run.quits, 1);
+    QCOMPARE(Store().value(QStringLiteral("Onlinemode/Logfile")).toString(), shown);
+}
+
+// Records what the waiting frame showed each time it appeared, and where the
+// value display stood then.
+class WaitFrameWatch final : public QObject
+{
+public:
+    WaitFrameWatch(frmOnline &window, const ScriptedFileDialogs &dialogs)
+        : m_window(window), m_dialogs(dialogs)
+    {
+        window.frmWarten->installEventFilter(this);
+    }
+    QStringList captions;
+    QList<QRect> valueDisplay;
+    QList<qsizetype> dialogsAnswered;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            captions.append(m_window.lblWarten->text());
+            m_window.centralWidget()->layout()->activate();
+            valueDisplay.append(m_window.txtAnzeige->geometry());
+            dialogsAnswered.append(m_dialogs.saveRequests.size());
+        }
+        return false;
+    }
+
+private:
+    frmOnline &m_window;
+    const ScriptedFileDialogs &m_dialogs;
+};
+
+// The file dialog comes without the waiting frame; the frame shows while the
+// file is written and takes the list's place without moving the value display.
+void TestFrmOnline::waitFrameShowsOnlyWhileWritingAndMovesNothing()
+{
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.start();
+    QVERIFY(run.waitForLines(2));
+    frmOnline &w = run.window();
+    QCoreApplication::processEvents();
+    const QRect valueBefore = w.txtAnzeige->geometry();
+    WaitFrameWatch watch(w, run.fakes.fileDialogs);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("values.csv"));
+    run.fakes.fileDialogs.fileNames.push_back(file);
+    QTest::mouseClick(w.Toolbar1[0], Qt::LeftButton);
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(watch.dialogsAnswered, QList<qsizetype>{1}); // shown once, after the dialog
+    QCOMPARE(watch.captions, QStringList{run.ctx.Text(673)});
+    QCOMPARE(watch.valueDisplay.size(), 1);
+    QCOMPARE(watch.valueDisplay.at(0), valueBefore);
+    QVERIFY(!w.frmWarten->isVisible());
+    QCOMPARE(w.lblWarten->text(), run.ctx.Text(615));
+
+    // A cancelled dialog never shows the frame.
+    run.fakes.fileDialogs.fileNames.push_back(std::nullopt);
+    w.mnSave->trigger();
+    QCOMPARE(watch.captions.size(), 1);
 }
 
 QTEST_MAIN(TestFrmOnline)
