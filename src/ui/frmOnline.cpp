@@ -9,6 +9,7 @@
 #include "ListCsv.h"
 #include "MeasurementList.h"
 #include "PortSetup.h"
+#include "PaddedHeading.h"
 #include "ProductArt.h"
 #include "Settings.h"
 #include "TelegramReceiver.h"
@@ -32,6 +33,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -63,6 +65,15 @@ void SetDisplayBackground(QWidget *widget)
     palette.setColor(QPalette::Base, Qt::black);
     widget->setAutoFillBackground(true);
     widget->setPalette(palette);
+}
+
+// Two buttons of a pair (start and stop) side by side, equally wide.
+QHBoxLayout *EqualButtons(QPushButton *first, QPushButton *second)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(first, 1);
+    row->addWidget(second, 1);
+    return row;
 }
 
 // The desktop's keystroke facility; none where the platform offers none.
@@ -271,8 +282,11 @@ QWidget *frmOnline::buildDevicePanel()
     QFont title = lblOnline[4]->font();
     title.setBold(true);
     lblOnline[4]->setFont(title);
+    // Room for the two lines of the longest status (a text and its time
+    // stamp), fixed, so no status makes the window grow.
     lblOnline[9]->setWordWrap(true);
-    lblOnline[9]->setMinimumHeight(40);
+    lblOnline[9]->setFixedHeight(2 * lblOnline[9]->fontMetrics().lineSpacing() + 8);
+    lblOnline[9]->setMargin(2);
     SetDisplayBackground(lblOnline[9]);
     SetDisplayColour(lblOnline[9], Green);
 
@@ -281,8 +295,8 @@ QWidget *frmOnline::buildDevicePanel()
     buttons->setContentsMargins(4, 4, 4, 4);
     for (int index = 0; index < int(cmdControl.size()); ++index)
         cmdControl[size_t(index)] = Named(new QPushButton(panel), ElementName("cmdControl", index));
-    // Pairs side by side: the toggles and their counterparts.
-    const int grid[5][2] = {{0, 1}, {2, 5}, {3, 6}, {9, 4}, {10, -1}};
+    // Pairs side by side: the toggles and their counterparts, ON beside OFF.
+    const int grid[5][2] = {{0, 1}, {2, 5}, {3, 6}, {10, 4}, {9, -1}};
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 2; ++column) {
             if (const int index = grid[row][column]; index >= 0) {
@@ -312,8 +326,12 @@ QWidget *frmOnline::buildDevicePanel()
     layout->addWidget(lblOnline[5]);
     layout->addWidget(frmLumoButtons);
     layout->addLayout(switchRow);
-    layout->addWidget(buildSeriesPanel());
-    layout->addWidget(buildMonitoringPanel());
+    // Series and monitoring share one place as large as the larger of them,
+    // so switching between them leaves the window's size alone.
+    m_panelStack = new QStackedWidget(panel);
+    m_panelStack->addWidget(buildSeriesPanel());
+    m_panelStack->addWidget(buildMonitoringPanel());
+    layout->addWidget(m_panelStack);
     layout->addWidget(lblOnline[9]);
     layout->addStretch(1);
     return panel;
@@ -329,14 +347,16 @@ QWidget *frmOnline::buildSeriesPanel()
     txtLumoIntervall->setMaximumWidth(80);
     cmdControl[7]->setParent(frmLumoMessreihe);
     cmdControl[8]->setParent(frmLumoMessreihe);
-    auto *layout = new QGridLayout(frmLumoMessreihe);
-    layout->addWidget(lblOnline[6], 0, 0, 1, 3);
-    layout->addWidget(lblOnline[7], 1, 0);
-    layout->addWidget(txtLumoIntervall, 1, 1);
-    layout->addWidget(lblOnline[8], 1, 2);
-    layout->addWidget(cmdControl[7], 2, 0);
-    layout->addWidget(cmdControl[8], 2, 1, 1, 2);
-    layout->setColumnStretch(2, 1);
+    auto *intervalRow = new QHBoxLayout;
+    intervalRow->addWidget(lblOnline[7]);
+    intervalRow->addWidget(txtLumoIntervall);
+    intervalRow->addWidget(lblOnline[8]);
+    intervalRow->addStretch(1);
+    auto *layout = new QVBoxLayout(frmLumoMessreihe);
+    layout->addWidget(lblOnline[6]);
+    layout->addLayout(intervalRow);
+    layout->addLayout(EqualButtons(cmdControl[7], cmdControl[8]));
+    layout->addStretch(1);
     return frmLumoMessreihe;
 }
 
@@ -361,13 +381,17 @@ QWidget *frmOnline::buildMonitoringPanel()
     title.setBold(true);
     lblOnline[12]->setFont(title);
 
-    // Each heading sits over the inputs it names; "(mm)" follows a limit.
+    // Each part of a heading stands over the field it names; "(mm)" follows
+    // a limit; a label that reads on into its field stands left of it.
+    for (int index : {10, 13, 15, 20})
+        m_headTails[size_t(index)] = Named(new QLabel(inputs), ElementName("lblOnline", index) + QStringLiteral("_tail"));
     auto *grid = new QGridLayout(inputs);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(2);
     int row = 0;
     auto limitWithAction = [&](int heading, int limit, int unit, int action) {
-        grid->addWidget(lblOnline[size_t(heading)], row++, 0, 1, 5);
+        grid->addWidget(lblOnline[size_t(heading)], row, 0, 1, 2);
+        grid->addWidget(m_headTails[size_t(heading)], row++, 2, 1, 3);
         grid->addWidget(txtLumoGrenze[size_t(limit)], row, 0);
         grid->addWidget(lblOnline[size_t(unit)], row, 1);
         grid->addWidget(txtLumoAktion[size_t(action)], row, 2, 1, 2);
@@ -375,38 +399,48 @@ QWidget *frmOnline::buildMonitoringPanel()
     };
     limitWithAction(10, 0, 11, 0);
     limitWithAction(13, 1, 14, 1);
-    grid->addWidget(lblOnline[15], row++, 0, 1, 5);
+    grid->addWidget(lblOnline[15], row, 0, 1, 2);
+    grid->addWidget(m_headTails[15], row++, 2, 1, 3);
     grid->addWidget(txtLumoGrenze[2], row, 0);
     grid->addWidget(lblOnline[16], row, 1);
-    grid->addWidget(txtLumoGrenze[3], row, 2);
-    grid->addWidget(lblOnline[17], row++, 3);
-    grid->addWidget(lblOnline[18], row++, 0, 1, 5);
-    grid->addWidget(txtLumoGrenze[4], row, 0);
-    grid->addWidget(lblOnline[22], row++, 1, 1, 2);
+    auto *lowerTolerance = new QHBoxLayout;
+    lowerTolerance->setSpacing(6);
+    lowerTolerance->addWidget(txtLumoGrenze[3]);
+    lowerTolerance->addWidget(lblOnline[17]);
+    lowerTolerance->addStretch(1);
+    grid->addLayout(lowerTolerance, row++, 2, 1, 3);
+    auto *faultRow = new QHBoxLayout;
+    faultRow->setSpacing(6);
+    faultRow->addWidget(lblOnline[18]);
+    faultRow->addWidget(txtLumoGrenze[4]);
+    faultRow->addWidget(lblOnline[22]);
+    faultRow->addStretch(1);
+    grid->addLayout(faultRow, row++, 0, 1, 5);
     grid->addWidget(lblOnline[19], row++, 0, 1, 5);
     grid->addWidget(txtLumoAktion[2], row, 0, 1, 4);
     grid->addWidget(cmdActionTest[2], row++, 4);
-    grid->addWidget(lblOnline[20], row++, 0, 1, 5);
+    grid->addWidget(lblOnline[20], row, 0, 1, 3);
+    grid->addWidget(m_headTails[20], row++, 3, 1, 2);
     grid->addWidget(txtLumoAktion[3], row, 0, 1, 2);
     grid->addWidget(cmdActionTest[3], row, 2);
     grid->addWidget(txtLumoAktion[4], row, 3);
     grid->addWidget(cmdActionTest[4], row++, 4);
-    grid->addWidget(lblOnline[21], row++, 0, 1, 5);
-    grid->addWidget(txtLogfile, row, 0, 1, 4);
-    grid->addWidget(cmdActionTest[5], row++, 4);
+    auto *logRow = new QHBoxLayout;
+    logRow->setSpacing(6);
+    logRow->addWidget(lblOnline[21]);
+    logRow->addWidget(txtLogfile, 1);
+    logRow->addWidget(cmdActionTest[5]);
+    grid->addLayout(logRow, row++, 0, 1, 5);
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(3, 1);
 
     cmdControl[11]->setParent(frmLumoUeberwachung);
     cmdControl[12]->setParent(frmLumoUeberwachung);
-    auto *startStop = new QHBoxLayout;
-    startStop->addWidget(cmdControl[11]);
-    startStop->addWidget(cmdControl[12]);
     auto *layout = new QVBoxLayout(frmLumoUeberwachung);
     layout->addWidget(lblOnline[12]);
     layout->addWidget(frmLumoUeberwachung2);
-    layout->addLayout(startStop);
-    frmLumoUeberwachung->setVisible(false);
+    layout->addLayout(EqualButtons(cmdControl[11], cmdControl[12]));
+    layout->addStretch(1);
     return frmLumoUeberwachung;
 }
 
@@ -467,13 +501,15 @@ void frmOnline::applyTexts()
     for (int index = 0; index <= 8; ++index)
         lblOnline[size_t(index)]->setText(ctx.Text(labelTexts[index]));
     lblOnline[9]->clear();
-    lblOnline[10]->setText(ctx.Text(652));
     lblOnline[12]->setText(ctx.Text(649));
-    lblOnline[13]->setText(ctx.Text(653));
-    lblOnline[15]->setText(ctx.Text(654));
     const int lowerTexts[] = {656, 655, 658, 659, 657};
     for (int index = 18; index <= 22; ++index)
         lblOnline[size_t(index)]->setText(ctx.Text(lowerTexts[index - 18]));
+    for (const auto &[index, text] : {std::pair{10, 652}, {13, 653}, {15, 654}, {20, 658}}) {
+        const QStringList parts = HeadingParts(ctx.Text(text));
+        lblOnline[size_t(index)]->setText(parts.first());
+        m_headTails[size_t(index)]->setText(parts.mid(1).join(QLatin1Char(' ')));
+    }
     for (int index : {11, 14, 16, 17})
         lblOnline[size_t(index)]->setText(QStringLiteral("(mm)"));
     cmdDelAkt->setText(ctx.Text(616));
@@ -640,8 +676,7 @@ void frmOnline::cmdActionTest_Click(int index)
 void frmOnline::OptionLumo_Click(int index)
 {
     const bool series = index == 0;
-    frmLumoMessreihe->setVisible(series);
-    frmLumoUeberwachung->setVisible(!series);
+    m_panelStack->setCurrentWidget(series ? static_cast<QWidget *>(frmLumoMessreihe) : frmLumoUeberwachung);
     for (int control : {0, 1, 2, 3, 4, 5, 6, 9, 10})
         cmdControl[size_t(control)]->setEnabled(series);
     if (OptionLumo[size_t(index)]->isChecked() == false)

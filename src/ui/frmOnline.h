@@ -18,6 +18,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class QTimer;
 class QToolButton;
 struct AppContext;
@@ -197,6 +198,10 @@ private:
     std::unique_ptr<OnlineWindowHost> m_optionsHost;
     QPointer<frmAnzeigeBig> m_bigDisplay;
     QPointer<FrmOptionenOnline> m_options;
+    // Series or monitoring panel, one at a time in one place.
+    QStackedWidget *m_panelStack = nullptr;
+    // The second parts of the headings over two fields (lblOnline 10, 13, 15, 20).
+    std::array<QLabel *, 23> m_headTails{};
     bool m_unloading = false;
     // The list line the column heads were aligned to.
     QString m_headsLine;

@@ -125,6 +125,30 @@ struct OnlineRun
 
 } // namespace
 
+namespace {
+
+// Lets the program's clock run five times faster than the real one, so the
+// device's values (every 100 ms) arrive every half second of program time.
+class FastClock
+{
+public:
+    explicit FastClock(SettableClock &clock)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [&clock] { clock.advanceSeconds(0.25); });
+        m_timer.start(50);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+bool WaitForDevicePanel(frmOnline &w)
+{
+    return QTest::qWaitFor([&] { return w.frmControl[1]->isEnabled() && !w.TimerReset->isActive(); }, ArrivalTimeoutMs);
+}
+
+} // namespace
+
 class TestFrmOnline : public QObject
 {
     Q_OBJECT
@@ -151,6 +175,9 @@ private Q_SLOTS:
     void sendModeTypesInsteadOfListing();
     void sendModeWithoutBackendKeepsListing();
     void panelSwitchShowsSeriesOrMonitoring();
+    void windowKeepsItsSizeAndFitsASmallScreen_data();
+    void windowKeepsItsSizeAndFitsASmallScreen();
+    void monitoringHeadingsStandOverTheirFields();
     void switchToOfflineAndBackKeepsUnsavedValues();
     void backFromOfflineWithASavedListKeepsCounting();
     void seriesFillsTheListAtItsInterval();
@@ -583,6 +610,87 @@ void TestFrmOnline::panelSwitchShowsSeriesOrMonitoring()
         QVERIFY2(w.cmdControl[size_t(index)]->isEnabled(), qPrintable(QString::number(index)));
 }
 
+void TestFrmOnline::windowKeepsItsSizeAndFitsASmallScreen_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"english", "german", "spain", "french"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// Switching panels and an alarm in the status line leave the window's size
+// alone, and in every state the window needs no more than a 1024x768 screen
+// offers (with room for a title bar and frame).
+void TestFrmOnline::windowKeepsItsSizeAndFitsASmallScreen()
+{
+    QFETCH(QString, language);
+    OnlineRun run(sim::OnlineProtocol::Two);
+    LoadLanguage(run.ctx, language);
+    run.start();
+    frmOnline &w = run.window();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(WaitForDevicePanel(w));
+    const QSize small(1024 - 10, 768 - 40);
+    auto fits = [&](const char *state) {
+        QCoreApplication::processEvents();
+        const QSize needed = w.minimumSizeHint().expandedTo(w.minimumSize());
+        if (needed.width() > small.width() || needed.height() > small.height()) {
+            qWarning("%s: needs %dx%d", state, needed.width(), needed.height());
+            return false;
+        }
+        return true;
+    };
+    QVERIFY(fits("series"));
+    const QSize size = w.size();
+    QTest::mouseClick(w.OptionLumo[1], Qt::LeftButton);
+    QVERIFY(fits("monitoring"));
+    QCOMPARE(w.size(), size);
+    w.setStatusLine(run.ctx.Text(663) + QLatin1Char('\r') + QStringLiteral("2026-03-08 16:06:09"));
+    w.setStatusColour(StatusColour::Red);
+    QVERIFY(fits("monitoring in alarm"));
+    QCOMPARE(w.size(), size);
+    QTest::mouseClick(w.OptionLumo[0], Qt::LeftButton);
+    QVERIFY(fits("series after the alarm"));
+    QCOMPARE(w.size(), size);
+}
+
+// Each part of a two-field heading stands over its field; start and stop
+// buttons are equally wide; ON stands beside OFF.
+void TestFrmOnline::monitoringHeadingsStandOverTheirFields()
+{
+    OnlineRun run(sim::OnlineProtocol::Two);
+    run.start();
+    frmOnline &w = run.window();
+    QVERIFY(WaitForDevicePanel(w));
+    QTest::mouseClick(w.OptionLumo[1], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto tail = [&](int index) { return w.findChild<QLabel *>(QStringLiteral("lblOnline_%1_tail").arg(index)); };
+    auto leftIn = [&](QWidget *over, QWidget *field) {
+        const QPoint a = over->mapTo(&w, QPoint(0, 0));
+        const QPoint b = field->mapTo(&w, QPoint(0, 0));
+        return qAbs(a.x() - b.x()) <= 2 && a.y() < b.y();
+    };
+    struct Over { int heading; QWidget *first; QWidget *second; };
+    const Over heads[] = {{10, w.txtLumoGrenze[0], w.txtLumoAktion[0]},
+                          {13, w.txtLumoGrenze[1], w.txtLumoAktion[1]},
+                          {15, w.txtLumoGrenze[2], w.txtLumoGrenze[3]},
+                          {20, w.txtLumoAktion[3], w.txtLumoAktion[4]}};
+    for (const Over &head : heads) {
+        QVERIFY(tail(head.heading));
+        QVERIFY2(leftIn(w.lblOnline[size_t(head.heading)], head.first), qPrintable(QString::number(head.heading)));
+        QVERIFY2(leftIn(tail(head.heading), head.second), qPrintable(QString::number(head.heading)));
+        QVERIFY(!w.lblOnline[size_t(head.heading)]->text().contains(QStringLiteral("  ")));
+    }
+    QCOMPARE(w.lblOnline[10]->text() + QStringLiteral(" ") + tail(10)->text(), QStringLiteral("Upper limit Action"));
+    QCOMPARE(w.cmdControl[11]->width(), w.cmdControl[12]->width());
+    QTest::mouseClick(w.OptionLumo[0], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.cmdControl[7]->width(), w.cmdControl[8]->width());
+    const QRect on = w.cmdControl[10]->geometry();
+    const QRect off = w.cmdControl[4]->geometry();
+    QCOMPARE(on.top(), off.top());
+    QVERIFY(on.right() < off.left());
+}
+
 void TestFrmOnline::switchToOfflineAndBackKeepsUnsavedValues()
 {
     OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
@@ -633,29 +741,6 @@ void TestFrmOnline::backFromOfflineWithASavedListKeepsCounting()
     QCOMPARE(run.window().receiver().MeasurementCounter, counted + run.window().measurementList().count());
 }
 
-namespace {
-
-// Lets the program's clock run five times faster than the real one, so the
-// device's values (every 100 ms) arrive every half second of program time.
-class FastClock
-{
-public:
-    explicit FastClock(SettableClock &clock)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [&clock] { clock.advanceSeconds(0.25); });
-        m_timer.start(50);
-    }
-
-private:
-    QTimer m_timer;
-};
-
-bool WaitForDevicePanel(frmOnline &w)
-{
-    return QTest::qWaitFor([&] { return w.frmControl[1]->isEnabled() && !w.TimerReset->isActive(); }, ArrivalTimeoutMs);
-}
-
-} // namespace
 
 void TestFrmOnline::seriesFillsTheListAtItsInterval()
 {

@@ -4,6 +4,8 @@
 # at 1024x768 and 1280x1024, on a private X server with a window manager,
 # against the instrument simulator:
 #   tools/screenshots/online.sh [OUTPUT_FOLDER]      (default build/shots/online)
+# SHOT_SIZES, SHOT_LANGUAGES (ENGLISH DEUTSCH SPAIN FRENCH) and SHOT_PROTOCOLS
+# narrow or widen the set, e.g. SHOT_SIZES=1024x768 SHOT_PROTOCOLS=2.
 # Builds what it needs in build/. The pictures are for looking at; nothing
 # here judges them.
 set -euo pipefail
@@ -16,7 +18,7 @@ if [ "${1:-}" != "--inside" ]; then
     mkdir -p "$out"
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$build" -j2 --target online-shots tavo-sim language_files >/dev/null
-    for size in 1024x768 1280x1024; do
+    for size in ${SHOT_SIZES:-1024x768 1280x1024}; do
         "$here/with-desktop.sh" "$size" "$here/online.sh" --inside "$size" "$out"
     done
     echo "Pictures in $out"
@@ -35,8 +37,8 @@ language_text() {
 
 cd "$home"
 status=0
-for protocol in 1 2 3; do
-    for language in ENGLISH DEUTSCH; do
+for protocol in ${SHOT_PROTOCOLS:-1 2 3}; do
+    for language in ${SHOT_LANGUAGES:-ENGLISH DEUTSCH}; do
         rm -rf "$home/Tavo Connect"
         mkdir -p "$home/Tavo Connect"
         "$build/bin/tavo-sim" online --protocol "$protocol" --interval 500 > "$home/sim.out" 2> "$home/sim.log" &
