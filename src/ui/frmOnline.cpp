@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "AppWindows.h"
 #include "ControlPanelLogic.h"
+#include "DisplayTextFit.h"
 #include "FrmMain.h"
 #include "FrmOptionenOnline.h"
 #include "KeystrokeOutput.h"
@@ -11,6 +12,7 @@
 #include "PortSetup.h"
 #include "PaddedHeading.h"
 #include "ProductArt.h"
+#include "ScreenPlacement.h"
 #include "Settings.h"
 #include "TelegramReceiver.h"
 #include "Waits.h"
@@ -27,12 +29,14 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -559,6 +563,7 @@ void frmOnline::frmOnlineLaden()
     if (m_receiver->ListSaved)
         m_list->clear();
     setWindowTitle(ApplicationCaption() + QStringLiteral("   ") + m_ctx.Text(502));
+    FitIntoScreen();
     CentreOnScreen(*this);
     mnuOnline->setVisible(false);
     mnuOffline->setVisible(true);
@@ -567,7 +572,7 @@ void frmOnline::frmOnlineLaden()
     applyTexts();
     txtAnzeige->clear();
     if (m_bigDisplay)
-        m_bigDisplay->lblAnzeigeBig->clear();
+        m_bigDisplay->showValue(QString());
     setEnabled(false);
     showWaitFrame(true);
     LoadSettings(m_ctx);
@@ -589,6 +594,21 @@ void frmOnline::frmOnlineLaden()
     setCounterPanel(QString::number(m_receiver->MeasurementCounter));
     m_receiver->ListSaved = !m_list->count();
     Timer2->start();
+}
+
+// A small screen gets a smaller window, never one that reaches off it.
+void frmOnline::FitIntoScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins edges(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                         frame.bottom() - inner.bottom());
+    const QRect fitted = FitFrameInto(frame.size(), screen->availableGeometry());
+    if (fitted.size() != frame.size())
+        resize(fitted.size().shrunkBy(edges));
 }
 
 void frmOnline::showWaitFrame(bool show)
@@ -688,8 +708,24 @@ void frmOnline::OptionLumo_Click(int index)
 void frmOnline::showValue(const QString &valueText)
 {
     txtAnzeige->setText(valueText);
+    fitValueDisplay();
     if (m_bigDisplay)
-        m_bigDisplay->lblAnzeigeBig->setText(valueText);
+        m_bigDisplay->showValue(valueText);
+}
+
+// The value in the largest type that fits the box (40 px at most); a value
+// too long even then shows its start, sign and leading digits.
+void frmOnline::fitValueDisplay()
+{
+    QFont font = txtAnzeige->font();
+    const QSize room = txtAnzeige->contentsRect().size().shrunkBy(QMargins(8, 4, 8, 4));
+    const DisplayTextFit fit = FitDisplayText(font, txtAnzeige->text(), QString(), room, 40, 14);
+    if (font.pixelSize() != fit.pixelSize) {
+        font.setPixelSize(fit.pixelSize);
+        txtAnzeige->setFont(font);
+    }
+    txtAnzeige->setAlignment(fit.fits ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    txtAnzeige->setCursorPosition(0);
 }
 
 bool frmOnline::sendMode() const

@@ -185,6 +185,8 @@ private:
     void selectLastLine();
     // The waiting frame over the list, placed at once.
     void showWaitFrame(bool show);
+    void fitValueDisplay();
+    void FitIntoScreen();
     void alignHeads(const QString &line);
 
     AppContext &m_ctx;

@@ -161,6 +161,7 @@ private Q_SLOTS:
     void firstStartShowsAboutThenOptionsWithoutOpening();
     void protocol2StartResetsThenLeavesRest();
     void largeDisplayAboveOrBelow();
+    void longValueKeepsTheDisplaysAndShowsItsStart();
     void deleteButtonsRenumber();
     void newestLineStaysInViewAtEveryTick_data();
     void newestLineStaysInViewAtEveryTick();
@@ -324,15 +325,71 @@ void TestFrmOnline::largeDisplayAboveOrBelow()
     OnlineRun run(sim::OnlineProtocol::One);
     run.start();
     frmOnline &w = run.window();
+    const QRect area = w.screen()->availableGeometry();
     frmAnzeigeBig &big = w.bigDisplay();
-    w.move(w.x(), 500);
+    big.resize(300, 100);
+    big.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&big));
+    w.resize(400, 200);
+    w.move(area.left() + 10, area.top() + 250);
+    QCoreApplication::processEvents();
     big.placeBeside(w, QStringLiteral("Large"), QStringLiteral("+1.0 mm"));
+    QCoreApplication::processEvents();
     QCOMPARE(big.frameGeometry().bottom() + 1, w.frameGeometry().top());
-    QCOMPARE(big.x(), w.frameGeometry().left());
+    QCOMPARE(big.frameGeometry().left(), w.frameGeometry().left());
     QCOMPARE(big.lblAnzeigeBig->text(), QStringLiteral("+1.0 mm"));
-    w.move(w.x(), 0);
+    QCOMPARE(big.size(), QSize(300, 100));
+    w.move(area.left() + 10, area.top());
+    QCoreApplication::processEvents();
     big.placeBeside(w, QStringLiteral("Large"), QString());
-    QCOMPARE(big.frameGeometry().top(), w.frameGeometry().top() + w.frameGeometry().height());
+    QCoreApplication::processEvents();
+    QCOMPARE(big.frameGeometry().top(), w.frameGeometry().bottom() + 1);
+    // No room above or below: inside the screen, clear of the title bar.
+    w.resize(400, area.height() - 40);
+    w.move(area.left() + 10, area.top() + 5);
+    QCoreApplication::processEvents();
+    big.placeBeside(w, QStringLiteral("Large"), QString());
+    QCoreApplication::processEvents();
+    QVERIFY(area.contains(big.frameGeometry()));
+    QVERIFY(big.frameGeometry().top() >= w.geometry().top());
+}
+
+// A long value neither widens the large display nor pushes later values
+// off it; what does not fit shows its start. The same for txtAnzeige.
+void TestFrmOnline::longValueKeepsTheDisplaysAndShowsItsStart()
+{
+    OnlineRun run(sim::OnlineProtocol::One);
+    run.start();
+    frmOnline &w = run.window();
+    w.MSComm1.close();
+    frmAnzeigeBig &big = w.bigDisplay();
+    big.placeBeside(w, run.ctx.Text(618), QString());
+    big.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&big));
+    const QSize bigSize = big.size();
+    const QSize valueSize = w.txtAnzeige->size();
+    const QString longValue = QStringLiteral("-12345678901234567890123456789012345678901.23 mm");
+    QCOMPARE(longValue.size(), 48);
+    w.showValue(longValue);
+    QCoreApplication::processEvents();
+    QCOMPARE(big.size(), bigSize);
+    QCOMPARE(w.txtAnzeige->size(), valueSize);
+    QCOMPARE(big.lblAnzeigeBig->text(), longValue);
+    QFontMetrics bigType(big.lblAnzeigeBig->font());
+    QVERIFY(bigType.horizontalAdvance(longValue) <= big.lblAnzeigeBig->contentsRect().width());
+    const QString endless = QStringLiteral("-") + QString(300, QLatin1Char('9'));
+    w.showValue(endless);
+    QCoreApplication::processEvents();
+    QCOMPARE(big.size(), bigSize);
+    QVERIFY(big.lblAnzeigeBig->alignment() & Qt::AlignLeft); // the sign and leading digits in view
+    QVERIFY(w.txtAnzeige->alignment() & Qt::AlignLeft);
+    QCOMPARE(w.txtAnzeige->cursorPosition(), 0);
+    w.showValue(QStringLiteral("+0001.00 mm"));
+    QCoreApplication::processEvents();
+    QCOMPARE(big.size(), bigSize);
+    QVERIFY(big.lblAnzeigeBig->alignment() & Qt::AlignHCenter);
+    QVERIFY(w.txtAnzeige->alignment() & Qt::AlignHCenter);
+    QCOMPARE(w.txtAnzeige->font().pixelSize(), 40);
 }
 
 void TestFrmOnline::deleteButtonsRenumber()
