@@ -32,6 +32,15 @@ QRect LargeDisplayFrame(const LargeDisplayRequest &request)
         return {QPoint(left, online.bottom() + 1), size};
     }
 
+    if (request.coverable.isValid() && request.coverable.height() >= request.minHeight) {
+        const QRect room = request.coverable.intersected(area);
+        const QSize fitted = request.sizeChosen ? size : size.boundedTo(room.size());
+        const QRect centred(QPoint(room.left() + (room.width() - fitted.width()) / 2,
+                                   room.top() + (room.height() - fitted.height()) / 2),
+                            fitted);
+        return centred.translated(std::min(0, area.right() - centred.right()), std::min(0, area.bottom() - centred.bottom()));
+    }
+
     // Over the online window's lower part, never over its title bar.
     const int lowest = online.top() + request.onlineTitle;
     int top = area.bottom() + 1 - size.height();

@@ -53,7 +53,8 @@ frmAnzeigeBig::frmAnzeigeBig(QWidget *parent)
     fitFont();
 }
 
-void frmAnzeigeBig::placeBeside(const QWidget &online, const QString &caption, const QString &valueText)
+void frmAnzeigeBig::placeBeside(const QWidget &online, const QString &caption, const QString &valueText,
+                                const QRect &coverable)
 {
     const QScreen *screen = online.screen() ? online.screen() : QGuiApplication::primaryScreen();
     const QMargins edges = isVisible() ? FrameEdges(*this) : FrameEdges(online);
@@ -63,6 +64,7 @@ void frmAnzeigeBig::placeBeside(const QWidget &online, const QString &caption, c
     request.own = size().grownBy(edges);
     request.available = screen ? screen->availableGeometry() : request.online;
     request.sizeChosen = m_sizeChosen;
+    request.coverable = coverable;
     const QRect frame = LargeDisplayFrame(request);
     m_placing = true;
     resize(frame.size().shrunkBy(edges));

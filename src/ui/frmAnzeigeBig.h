@@ -14,8 +14,10 @@ public:
 
     // Puts the window above the online window, or below it, inside the
     // screen's available area and clear of the online window's title bar;
-    // caption and text as given.
-    void placeBeside(const QWidget &online, const QString &caption, const QString &valueText);
+    // caption and text as given. Where there is no room beside it, the
+    // display may cover `coverable` (screen coordinates), when valid.
+    void placeBeside(const QWidget &online, const QString &caption, const QString &valueText,
+                     const QRect &coverable = QRect());
     // The value shown, in the largest type that fits.
     void showValue(const QString &valueText);
 

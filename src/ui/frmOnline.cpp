@@ -993,7 +993,11 @@ void frmOnline::Toolbar1_Click(int index)
         if (bigDisplay().isVisible()) {
             bigDisplay().hide();
         } else {
-            bigDisplay().placeBeside(*this, m_ctx.Text(618), txtAnzeige->text());
+            // Without room beside the window, the product picture may be covered.
+            const QRect picture = frmControl[0]->isVisible()
+                                      ? QRect(frmControl[0]->mapToGlobal(QPoint(0, 0)), frmControl[0]->size())
+                                      : QRect();
+            bigDisplay().placeBeside(*this, m_ctx.Text(618), txtAnzeige->text(), picture);
             bigDisplay().show();
         }
         break;

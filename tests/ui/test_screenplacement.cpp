@@ -26,29 +26,33 @@ void TestScreenPlacement::largeDisplayFrame_data()
     QTest::addColumn<QSize>("own");
     QTest::addColumn<QRect>("available");
     QTest::addColumn<bool>("sizeChosen");
+    QTest::addColumn<QRect>("coverable");
     QTest::addColumn<QRect>("expected");
     const QRect big(0, 0, 1280, 1024);
     const QRect small(0, 0, 1024, 768);
     QTest::newRow("room above: bottom edge on the online window's top")
-        << QRect(100, 300, 800, 400) << QSize(640, 160) << big << false << QRect(100, 140, 640, 160);
+        << QRect(100, 300, 800, 400) << QSize(640, 160) << big << false << QRect() << QRect(100, 140, 640, 160);
     QTest::newRow("near the top of the screen: below")
-        << QRect(100, 50, 800, 400) << QSize(640, 160) << big << false << QRect(100, 450, 640, 160);
+        << QRect(100, 50, 800, 400) << QSize(640, 160) << big << false << QRect() << QRect(100, 450, 640, 160);
     QTest::newRow("an area that starts lower: below")
-        << QRect(100, 140, 800, 400) << QSize(640, 160) << QRect(0, 30, 1280, 994) << false << QRect(100, 540, 640, 160);
+        << QRect(100, 140, 800, 400) << QSize(640, 160) << QRect(0, 30, 1280, 994) << false << QRect() << QRect(100, 540, 640, 160);
     QTest::newRow("no full room: the usual size takes the larger room")
-        << QRect(140, 150, 1000, 724) << QSize(640, 185) << big << false << QRect(140, 0, 640, 150);
+        << QRect(140, 150, 1000, 724) << QSize(640, 185) << big << false << QRect() << QRect(140, 0, 640, 150);
     QTest::newRow("no full room, the user's size: over the lower part")
-        << QRect(140, 150, 1000, 724) << QSize(640, 185) << big << true << QRect(140, 839, 640, 185);
+        << QRect(140, 150, 1000, 724) << QSize(640, 185) << big << true << QRect() << QRect(140, 839, 640, 185);
     QTest::newRow("1024x768 filled: bottom of the screen, clear of the title bar")
-        << QRect(10, 20, 1004, 740) << QSize(644, 189) << small << false << QRect(10, 579, 644, 189);
+        << QRect(10, 20, 1004, 740) << QSize(644, 189) << small << false << QRect() << QRect(10, 579, 644, 189);
+    QTest::newRow("1024x768 filled, a picture to cover: over it, cut to it")
+        << QRect(10, 20, 1004, 740) << QSize(644, 189) << small << false << QRect(450, 110, 550, 560)
+        << QRect(450, 295, 550, 189);
     QTest::newRow("taller than the screen: cut, below the title bar")
-        << QRect(0, 0, 1024, 768) << QSize(640, 900) << small << false << QRect(0, 24, 640, 744);
+        << QRect(0, 0, 1024, 768) << QSize(640, 900) << small << false << QRect() << QRect(0, 24, 640, 744);
     QTest::newRow("online window partly off the left edge")
-        << QRect(-50, 300, 800, 400) << QSize(640, 160) << big << false << QRect(0, 140, 640, 160);
+        << QRect(-50, 300, 800, 400) << QSize(640, 160) << big << false << QRect() << QRect(0, 140, 640, 160);
     QTest::newRow("online window near the right edge")
-        << QRect(900, 300, 300, 400) << QSize(640, 160) << big << false << QRect(640, 140, 640, 160);
+        << QRect(900, 300, 300, 400) << QSize(640, 160) << big << false << QRect() << QRect(640, 140, 640, 160);
     QTest::newRow("wider than the screen: cut to it")
-        << QRect(0, 300, 800, 400) << QSize(1500, 160) << small << false << QRect(0, 140, 1024, 160);
+        << QRect(0, 300, 800, 400) << QSize(1500, 160) << small << false << QRect() << QRect(0, 140, 1024, 160);
 }
 
 void TestScreenPlacement::largeDisplayFrame()
@@ -57,6 +61,7 @@ void TestScreenPlacement::largeDisplayFrame()
     QFETCH(QSize, own);
     QFETCH(QRect, available);
     QFETCH(bool, sizeChosen);
+    QFETCH(QRect, coverable);
     QFETCH(QRect, expected);
     LargeDisplayRequest request;
     request.online = online;
@@ -64,6 +69,7 @@ void TestScreenPlacement::largeDisplayFrame()
     request.own = own;
     request.available = available;
     request.sizeChosen = sizeChosen;
+    request.coverable = coverable;
     const QRect frame = LargeDisplayFrame(request);
     QCOMPARE(frame, expected);
     QVERIFY(available.contains(frame));
