@@ -738,10 +738,11 @@ void TestFrmOnline::monitoringHeadingsStandOverTheirFields()
         QVERIFY(!w.lblOnline[size_t(head.heading)]->text().contains(QStringLiteral("  ")));
     }
     QCOMPARE(w.lblOnline[10]->text() + QStringLiteral(" ") + tail(10)->text(), QStringLiteral("Upper limit Action"));
-    QCOMPARE(w.cmdControl[11]->width(), w.cmdControl[12]->width());
+    // Equal shares of a row; an odd pixel may go to either.
+    QVERIFY(qAbs(w.cmdControl[11]->width() - w.cmdControl[12]->width()) <= 1);
     QTest::mouseClick(w.OptionLumo[0], Qt::LeftButton);
     QCoreApplication::processEvents();
-    QCOMPARE(w.cmdControl[7]->width(), w.cmdControl[8]->width());
+    QVERIFY(qAbs(w.cmdControl[7]->width() - w.cmdControl[8]->width()) <= 1);
     const QRect on = w.cmdControl[10]->geometry();
     const QRect off = w.cmdControl[4]->geometry();
     QCOMPARE(on.top(), off.top());
