@@ -797,6 +797,18 @@ void TestFrmOnline::backFromOfflineWithASavedListKeepsCounting()
     const QString lastNumber = run.lines().constLast().section(QLatin1Char(' '), 0, 0);
     QVERIFY(QTest::qWaitFor([&] { return run.window().panel(5)->text().toInt() >= lastNumber.toInt(); }));
     QCOMPARE(run.window().receiver().MeasurementCounter, counted + run.window().measurementList().count());
+
+    // A deletion then numbers every line by its place, as the list shows it.
+    QVERIFY(run.waitForLines(2));
+    run.window().MSComm1.close();
+    QTest::qWait(300);
+    run.window().lstMesswerte->setCurrentIndex(run.window().measurementList().index(1));
+    QTest::mouseClick(run.window().cmdDelAkt, Qt::LeftButton);
+    const QStringList renumbered = run.lines();
+    for (int i = 0; i < renumbered.size(); ++i)
+        QVERIFY2(renumbered.at(i).startsWith(QStringLiteral("%1 ").arg(i + 1, 5, 10, QLatin1Char('0'))),
+                 qPrintable(renumbered.at(i)));
+    QCOMPARE(run.window().panel(5)->text(), QString::number(renumbered.size()));
 }
 
 
