@@ -12,15 +12,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListView>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int LineCount = 1'000'000;
+constexpr int DefaultLineCount = 1'000'000;
 
 } // namespace
 
@@ -28,6 +28,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A smaller count on the command line gives a quick look.
+    const int LineCount = argc > 1 ? std::max(2, QString::fromLocal8Bit(argv[1]).toInt()) : DefaultLineCount;
     QTemporaryDir home;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
     DesktopSeams desktop;

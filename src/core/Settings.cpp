@@ -137,7 +137,8 @@ void LoadSettings(AppContext &ctx)
     ctx.OnlineProtocol = in.text("Onlinemode", "Protokoll", QString());
     for (size_t i = 0; i < ActionKeys.size(); ++i)
         ctx.OnlineActions[i] = in.text("Onlinemode", ActionKeys[i], QString());
-    ctx.OnlineLogfile = in.text("Onlinemode", "Logfile", QString());
+    // Only a name never chosen reads as the usual one; an emptied one stays empty.
+    ctx.OnlineLogfile = in.text("Onlinemode", "Logfile", QStringLiteral("Monitoring.csv"));
     const auto limitDefaults = DefaultOnlineLimits();
     for (size_t i = 0; i < LimitKeys.size(); ++i)
         ctx.OnlineLimits[i] = in.text("Onlinemode", LimitKeys[i], limitDefaults[i]);

@@ -70,7 +70,8 @@ bool WriteMeasurementCsv(const QString &path, const QStringList &lines)
     return file.commit();
 }
 
-bool SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &ListSaved)
+bool SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &ListSaved,
+                        const std::function<void(bool)> &writing)
 {
     SaveDialogRequest request;
     request.title = SaveDialogTitle(ctx);
@@ -88,7 +89,12 @@ bool SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &List
     if (QFileInfo::exists(*name)
         && ctx.messages().show(ctx.Text(667), MsgButtons::YesNoDefaultNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return false;
-    if (!WriteMeasurementCsv(*name, list.lines())) {
+    if (writing)
+        writing(true);
+    const bool written = WriteMeasurementCsv(*name, list.lines());
+    if (writing)
+        writing(false);
+    if (!written) {
         Trace(ctx, QStringLiteral("frmOnline.SaveData: Datei konnte nicht geschrieben werden: ") + *name);
         return false;
     }

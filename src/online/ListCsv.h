@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct AppContext;
 class MeasurementList;
 
@@ -20,5 +22,7 @@ bool WriteMeasurementCsv(const QString &path, const QStringList &lines);
 // only when the file is complete. False when no file was written (cancelled,
 // no name, overwrite refused, write failed). The waiting frame around the
 // write is the window's: no events run inside, so the file holds exactly the
-// lines present when the save started.
-bool SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &ListSaved);
+// lines present when the save started. writing(true) and writing(false)
+// bracket the write itself (not the dialog and its questions).
+bool SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &ListSaved,
+                        const std::function<void(bool)> &writing = {});

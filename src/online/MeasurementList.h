@@ -3,6 +3,8 @@
 #include <QAbstractListModel>
 #include <QStringList>
 
+#include <limits>
+
 // The measurement list of the online window (lstMesswerte) as a model. Each
 // row is one list line: the number field (the text before the first blank,
 // at least five digits, wider past 99 999), a blank, the value text, a blank,
@@ -24,14 +26,23 @@ public:
     bool removeAt(int row);
     void clear();
 
-    const QStringList &lines() const { return m_lines; }
+    // All lines with their numbers settled.
+    const QStringList &lines() const;
     int count() const { return int(m_lines.size()); }
     QString line(int row) const;
 
 private:
-    void renumberFrom(int row);
+    // A deletion renumbers lazily: rows from m_renumberFrom on read i + 1
+    // when shown; their texts are rewritten only when all lines are read.
+    void settle() const;
+    QString numbered(int row) const;
 
-    QStringList m_lines;
+    mutable QStringList m_lines;
+    mutable int m_renumberFrom = NoRow;
+    // The first row whose number may differ from its row + 1 (lines listed
+    // with a counter that did not start at 1); a deletion renumbers from there.
+    int m_firstStray = NoRow;
+    static constexpr int NoRow = std::numeric_limits<int>::max();
 };
 
 // cmdDelAkt: deletes the selected row (selected < 0 or outside the list:

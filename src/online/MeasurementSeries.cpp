@@ -8,8 +8,6 @@
 #include "TelegramReceiver.h"
 #include "TextRoutines.h"
 
-#include <optional>
-
 namespace {
 
 constexpr int RequestButton = 0;
@@ -30,15 +28,22 @@ constexpr double WakeupSeconds = 60;
 // Set back by this after a wake-up, so the next follows about a minute later.
 constexpr double WakeupRestartSeconds = 2;
 
-// The interval text as whole seconds (halves to even); nothing when it is
-// not a number of at least one second that the clock can reach.
-std::optional<qint64> IntervalSeconds(const QString &text)
+// The interval text (with "." as decimal point) as whole seconds, halves to
+// even; a number too large for a whole count reads as above a day.
+qint64 IntervalSeconds(const QString &text)
 {
-    const double seconds = LeadingNumber(ReplaceText(text, QStringLiteral(","), QStringLiteral(".")));
+    bool found = false;
+    const double seconds = LeadingNumber(text, &found);
+    if (!found) {
+        // Digits no double holds are far above a day.
+        const QString trimmed = text.trimmed();
+        const qsizetype first = trimmed.startsWith(QLatin1Char('+')) ? 1 : 0;
+        return first < trimmed.size() && trimmed.at(first).isDigit() ? MeasurementSeries::MaxInterval + 1 : 0;
+    }
     bool ok = false;
     const qint64 whole = RoundHalfEvenText(seconds, 0).toLongLong(&ok);
-    if (!ok || whole < 1 || whole > MeasurementSeries::MaxInterval)
-        return std::nullopt;
+    if (!ok)
+        return seconds > 0 ? MeasurementSeries::MaxInterval + 1 : 0;
     return whole;
 }
 
@@ -56,12 +61,15 @@ MeasurementSeries::MeasurementSeries(AppContext &ctx, DevicePanel &panel, Telegr
 
 void MeasurementSeries::Start()
 {
-    const std::optional<qint64> interval = IntervalSeconds(m_panel.intervalText());
-    if (!interval) {
-        m_ctx.messages().show(m_ctx.Text(644), MsgButtons::Ok);
+    // The box shows the text as it is read, also when the interval is refused.
+    const QString text = ReplaceText(m_panel.intervalText(), QStringLiteral(","), QStringLiteral("."));
+    m_panel.setIntervalText(text);
+    const qint64 interval = IntervalSeconds(text);
+    if (interval < 1 || interval > MaxInterval) {
+        m_ctx.messages().show(m_ctx.Text(interval < 1 ? 644 : 811), MsgButtons::Ok);
         return;
     }
-    m_timing.SeriesInterval = *interval;
+    m_timing.SeriesInterval = interval;
     m_panel.setIntervalText(QString::number(m_timing.SeriesInterval));
     m_panel.setPanelSwitchEnabled(false);
     m_panel.setIntervalEnabled(false);

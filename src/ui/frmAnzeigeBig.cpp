@@ -1,13 +1,31 @@
 #include "frmAnzeigeBig.h"
 
+#include "DisplayTextFit.h"
+#include "ScreenPlacement.h"
+
+#include <QGuiApplication>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 
-// Room for a value such as "A+ 12.345,6 mm" at the chosen size.
-const QString WidestValue = QStringLiteral("A+ -12.345,6 mm ");
+// An ordinary value such as "A+ 12.345,6 mm": the type is sized for it, so
+// the digits keep one size from value to value.
+const QString TypicalValue = QStringLiteral("A+ -12.345,6 mm ");
+constexpr int Margin = 8;
+constexpr int SmallestPixels = 12;
+
+// Frame edges of a window; before the window manager framed it, those of
+// the window it stands beside.
+QMargins FrameEdges(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
 
 } // namespace
 
@@ -20,6 +38,9 @@ frmAnzeigeBig::frmAnzeigeBig(QWidget *parent)
     lblAnzeigeBig->setAlignment(Qt::AlignCenter);
     lblAnzeigeBig->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblAnzeigeBig->setAutoFillBackground(true);
+    // The text never sizes the window.
+    lblAnzeigeBig->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    lblAnzeigeBig->setMargin(Margin);
     QPalette palette = lblAnzeigeBig->palette();
     palette.setColor(QPalette::Window, Qt::black);
     palette.setColor(QPalette::WindowText, QColor(0, 255, 0));
@@ -27,42 +48,58 @@ frmAnzeigeBig::frmAnzeigeBig(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lblAnzeigeBig);
+    setMinimumSize(160, 60);
     resize(640, 160);
     fitFont();
 }
 
-void frmAnzeigeBig::placeBeside(const QWidget &online, const QString &caption, const QString &valueText)
+void frmAnzeigeBig::placeBeside(const QWidget &online, const QString &caption, const QString &valueText,
+                                const QRect &coverable)
 {
-    const QRect onlineFrame = online.frameGeometry();
-    const int ownHeight = frameGeometry().height();
-    int top = onlineFrame.top() - ownHeight;
-    if (top < 1)
-        top = onlineFrame.top() + onlineFrame.height();
-    move(onlineFrame.left(), top);
+    const QScreen *screen = online.screen() ? online.screen() : QGuiApplication::primaryScreen();
+    const QMargins edges = isVisible() ? FrameEdges(*this) : FrameEdges(online);
+    LargeDisplayRequest request;
+    request.online = online.frameGeometry();
+    request.onlineTitle = FrameEdges(online).top();
+    request.own = size().grownBy(edges);
+    request.available = screen ? screen->availableGeometry() : request.online;
+    request.sizeChosen = m_sizeChosen;
+    request.coverable = coverable;
+    const QRect frame = LargeDisplayFrame(request);
+    m_placing = true;
+    resize(frame.size().shrunkBy(edges));
+    move(frame.topLeft());
+    m_placing = false;
     setWindowTitle(caption);
+    showValue(valueText);
+}
+
+void frmAnzeigeBig::showValue(const QString &valueText)
+{
     lblAnzeigeBig->setText(valueText);
+    fitFont();
 }
 
 void frmAnzeigeBig::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // Sizes the program sets itself before the first showing are not the user's.
+    if (!m_placing && isVisible() && event->spontaneous())
+        m_sizeChosen = true;
     fitFont();
 }
 
-// The digits grow with the window, so a larger window is readable from further away.
 void frmAnzeigeBig::fitFont()
 {
     QFont font = lblAnzeigeBig->font();
     font.setBold(true);
     font.setStyleHint(QFont::Monospace);
     font.setFamily(QStringLiteral("Liberation Mono"));
-    const QRect room = contentsRect().adjusted(8, 8, -8, -8);
-    int pixels = std::max(12, room.height() * 7 / 10);
-    for (; pixels > 12; pixels -= 2) {
-        font.setPixelSize(pixels);
-        if (QFontMetrics(font).horizontalAdvance(WidestValue) <= room.width())
-            break;
-    }
-    font.setPixelSize(pixels);
+    const QSize room = contentsRect().size().shrunkBy(QMargins(Margin, Margin, Margin, Margin) * 2);
+    const DisplayTextFit fit = FitDisplayText(font, lblAnzeigeBig->text(), TypicalValue, room,
+                                              room.height() * 7 / 10, SmallestPixels);
+    font.setPixelSize(fit.pixelSize);
     lblAnzeigeBig->setFont(font);
+    // Too long even in small type: the start (sign and leading digits) stays in view.
+    lblAnzeigeBig->setAlignment(fit.fits ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
 }

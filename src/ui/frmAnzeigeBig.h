@@ -4,16 +4,22 @@
 
 class QLabel;
 
-// The large display: the current value in type readable across a room.
+// The large display: the current value in type readable across a room. The
+// type follows the window's size, never the other way round.
 class frmAnzeigeBig final : public QWidget
 {
     Q_OBJECT
 public:
     explicit frmAnzeigeBig(QWidget *parent = nullptr);
 
-    // Puts the window above the online window, or below it when above would
-    // leave the screen; caption and text as given.
-    void placeBeside(const QWidget &online, const QString &caption, const QString &valueText);
+    // Puts the window above the online window, or below it, inside the
+    // screen's available area and clear of the online window's title bar;
+    // caption and text as given. Where there is no room beside it, the
+    // display may cover `coverable` (screen coordinates), when valid.
+    void placeBeside(const QWidget &online, const QString &caption, const QString &valueText,
+                     const QRect &coverable = QRect());
+    // The value shown, in the largest type that fits.
+    void showValue(const QString &valueText);
 
     QLabel *lblAnzeigeBig = nullptr;
 
@@ -22,4 +28,8 @@ protected:
 
 private:
     void fitFont();
+
+    // The user resized the window: placing it keeps that size.
+    bool m_sizeChosen = false;
+    bool m_placing = false;
 };

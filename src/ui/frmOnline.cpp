@@ -3,13 +3,16 @@
 #include "AppContext.h"
 #include "AppWindows.h"
 #include "ControlPanelLogic.h"
+#include "DisplayTextFit.h"
 #include "FrmMain.h"
 #include "FrmOptionenOnline.h"
 #include "KeystrokeOutput.h"
 #include "ListCsv.h"
 #include "MeasurementList.h"
+#include "PaddedHeading.h"
 #include "PortSetup.h"
 #include "ProductArt.h"
+#include "ScreenPlacement.h"
 #include "Settings.h"
 #include "TelegramReceiver.h"
 #include "Waits.h"
@@ -26,13 +29,15 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -64,6 +69,15 @@ void SetDisplayBackground(QWidget *widget)
     palette.setColor(QPalette::Base, Qt::black);
     widget->setAutoFillBackground(true);
     widget->setPalette(palette);
+}
+
+// Two buttons of a pair (start and stop) side by side, equally wide.
+QHBoxLayout *EqualButtons(QPushButton *first, QPushButton *second)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(first, 1);
+    row->addWidget(second, 1);
+    return row;
 }
 
 // The desktop's keystroke facility; none where the platform offers none.
@@ -155,6 +169,7 @@ void frmOnline::buildControls()
 
     auto *central = new QWidget(this);
     frmWarten = WaitFrame(central, lblWarten);
+    frmWarten->setAutoFillBackground(true); // it lies over the list
 
     txtAnzeige = Named(new QLineEdit(central), QStringLiteral("txtAnzeige"));
     txtAnzeige->setReadOnly(true);
@@ -176,14 +191,10 @@ void frmOnline::buildControls()
         heads->addWidget(lblOnline[size_t(index)], index == 3 ? 1 : 0);
     }
 
-    lstMesswerte = new QListView(central);
+    lstMesswerte = new MeasurementListView(central);
     lstMesswerte->setObjectName(QStringLiteral("lstMesswerte"));
     lstMesswerte->setModel(m_list);
     lstMesswerte->setFont(FixedPitchListFont());
-    // A million lines stay quick: equal line heights, and the layout is done
-    // in batches instead of over the whole list at every new line.
-    lstMesswerte->setUniformItemSizes(true);
-    lstMesswerte->setLayoutMode(QListView::Batched);
     lstMesswerte->setSelectionMode(QAbstractItemView::SingleSelection);
     lstMesswerte->setEditTriggers(QAbstractItemView::NoEditTriggers);
     heads->setContentsMargins(lstMesswerte->frameWidth() + 3, 0, 0, 0);
@@ -196,11 +207,14 @@ void frmOnline::buildControls()
     deleteRow->addWidget(cmdDelAll);
     deleteRow->addStretch(1);
 
+    // The waiting frame lies over the list, so showing it moves nothing.
+    auto *listArea = new QGridLayout;
+    listArea->addWidget(lstMesswerte, 0, 0);
+    listArea->addWidget(frmWarten, 0, 0, Qt::AlignCenter);
     auto *left = new QVBoxLayout;
-    left->addWidget(frmWarten);
     left->addWidget(txtAnzeige);
     left->addLayout(heads);
-    left->addWidget(lstMesswerte, 1);
+    left->addLayout(listArea, 1);
     left->addLayout(deleteRow);
 
     frmControl[0] = Named(new QGroupBox(central), QStringLiteral("frmControl_0"));
@@ -273,8 +287,11 @@ QWidget *frmOnline::buildDevicePanel()
     QFont title = lblOnline[4]->font();
     title.setBold(true);
     lblOnline[4]->setFont(title);
+    // Room for the two lines of the longest status (a text and its time
+    // stamp), fixed, so no status makes the window grow.
     lblOnline[9]->setWordWrap(true);
-    lblOnline[9]->setMinimumHeight(40);
+    lblOnline[9]->setFixedHeight(2 * lblOnline[9]->fontMetrics().lineSpacing() + 8);
+    lblOnline[9]->setMargin(2);
     SetDisplayBackground(lblOnline[9]);
     SetDisplayColour(lblOnline[9], Green);
 
@@ -283,8 +300,8 @@ QWidget *frmOnline::buildDevicePanel()
     buttons->setContentsMargins(4, 4, 4, 4);
     for (int index = 0; index < int(cmdControl.size()); ++index)
         cmdControl[size_t(index)] = Named(new QPushButton(panel), ElementName("cmdControl", index));
-    // Pairs side by side: the toggles and their counterparts.
-    const int grid[5][2] = {{0, 1}, {2, 5}, {3, 6}, {9, 4}, {10, -1}};
+    // Pairs side by side: the toggles and their counterparts, ON beside OFF.
+    const int grid[5][2] = {{0, 1}, {2, 5}, {3, 6}, {10, 4}, {9, -1}};
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 2; ++column) {
             if (const int index = grid[row][column]; index >= 0) {
@@ -314,8 +331,12 @@ QWidget *frmOnline::buildDevicePanel()
     layout->addWidget(lblOnline[5]);
     layout->addWidget(frmLumoButtons);
     layout->addLayout(switchRow);
-    layout->addWidget(buildSeriesPanel());
-    layout->addWidget(buildMonitoringPanel());
+    // Series and monitoring share one place as large as the larger of them,
+    // so switching between them leaves the window's size alone.
+    m_panelStack = new QStackedWidget(panel);
+    m_panelStack->addWidget(buildSeriesPanel());
+    m_panelStack->addWidget(buildMonitoringPanel());
+    layout->addWidget(m_panelStack);
     layout->addWidget(lblOnline[9]);
     layout->addStretch(1);
     return panel;
@@ -331,14 +352,16 @@ QWidget *frmOnline::buildSeriesPanel()
     txtLumoIntervall->setMaximumWidth(80);
     cmdControl[7]->setParent(frmLumoMessreihe);
     cmdControl[8]->setParent(frmLumoMessreihe);
-    auto *layout = new QGridLayout(frmLumoMessreihe);
-    layout->addWidget(lblOnline[6], 0, 0, 1, 3);
-    layout->addWidget(lblOnline[7], 1, 0);
-    layout->addWidget(txtLumoIntervall, 1, 1);
-    layout->addWidget(lblOnline[8], 1, 2);
-    layout->addWidget(cmdControl[7], 2, 0);
-    layout->addWidget(cmdControl[8], 2, 1, 1, 2);
-    layout->setColumnStretch(2, 1);
+    auto *intervalRow = new QHBoxLayout;
+    intervalRow->addWidget(lblOnline[7]);
+    intervalRow->addWidget(txtLumoIntervall);
+    intervalRow->addWidget(lblOnline[8]);
+    intervalRow->addStretch(1);
+    auto *layout = new QVBoxLayout(frmLumoMessreihe);
+    layout->addWidget(lblOnline[6]);
+    layout->addLayout(intervalRow);
+    layout->addLayout(EqualButtons(cmdControl[7], cmdControl[8]));
+    layout->addStretch(1);
     return frmLumoMessreihe;
 }
 
@@ -363,13 +386,17 @@ QWidget *frmOnline::buildMonitoringPanel()
     title.setBold(true);
     lblOnline[12]->setFont(title);
 
-    // Each heading sits over the inputs it names; "(mm)" follows a limit.
+    // Each part of a heading stands over the field it names; "(mm)" follows
+    // a limit; a label that reads on into its field stands left of it.
+    for (int index : {10, 13, 15, 20})
+        m_headTails[size_t(index)] = Named(new QLabel(inputs), ElementName("lblOnline", index) + QStringLiteral("_tail"));
     auto *grid = new QGridLayout(inputs);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(2);
     int row = 0;
     auto limitWithAction = [&](int heading, int limit, int unit, int action) {
-        grid->addWidget(lblOnline[size_t(heading)], row++, 0, 1, 5);
+        grid->addWidget(lblOnline[size_t(heading)], row, 0, 1, 2);
+        grid->addWidget(m_headTails[size_t(heading)], row++, 2, 1, 3);
         grid->addWidget(txtLumoGrenze[size_t(limit)], row, 0);
         grid->addWidget(lblOnline[size_t(unit)], row, 1);
         grid->addWidget(txtLumoAktion[size_t(action)], row, 2, 1, 2);
@@ -377,38 +404,48 @@ QWidget *frmOnline::buildMonitoringPanel()
     };
     limitWithAction(10, 0, 11, 0);
     limitWithAction(13, 1, 14, 1);
-    grid->addWidget(lblOnline[15], row++, 0, 1, 5);
+    grid->addWidget(lblOnline[15], row, 0, 1, 2);
+    grid->addWidget(m_headTails[15], row++, 2, 1, 3);
     grid->addWidget(txtLumoGrenze[2], row, 0);
     grid->addWidget(lblOnline[16], row, 1);
-    grid->addWidget(txtLumoGrenze[3], row, 2);
-    grid->addWidget(lblOnline[17], row++, 3);
-    grid->addWidget(lblOnline[18], row++, 0, 1, 5);
-    grid->addWidget(txtLumoGrenze[4], row, 0);
-    grid->addWidget(lblOnline[22], row++, 1, 1, 2);
+    auto *lowerTolerance = new QHBoxLayout;
+    lowerTolerance->setSpacing(6);
+    lowerTolerance->addWidget(txtLumoGrenze[3]);
+    lowerTolerance->addWidget(lblOnline[17]);
+    lowerTolerance->addStretch(1);
+    grid->addLayout(lowerTolerance, row++, 2, 1, 3);
+    auto *faultRow = new QHBoxLayout;
+    faultRow->setSpacing(6);
+    faultRow->addWidget(lblOnline[18]);
+    faultRow->addWidget(txtLumoGrenze[4]);
+    faultRow->addWidget(lblOnline[22]);
+    faultRow->addStretch(1);
+    grid->addLayout(faultRow, row++, 0, 1, 5);
     grid->addWidget(lblOnline[19], row++, 0, 1, 5);
     grid->addWidget(txtLumoAktion[2], row, 0, 1, 4);
     grid->addWidget(cmdActionTest[2], row++, 4);
-    grid->addWidget(lblOnline[20], row++, 0, 1, 5);
+    grid->addWidget(lblOnline[20], row, 0, 1, 3);
+    grid->addWidget(m_headTails[20], row++, 3, 1, 2);
     grid->addWidget(txtLumoAktion[3], row, 0, 1, 2);
     grid->addWidget(cmdActionTest[3], row, 2);
     grid->addWidget(txtLumoAktion[4], row, 3);
     grid->addWidget(cmdActionTest[4], row++, 4);
-    grid->addWidget(lblOnline[21], row++, 0, 1, 5);
-    grid->addWidget(txtLogfile, row, 0, 1, 4);
-    grid->addWidget(cmdActionTest[5], row++, 4);
+    auto *logRow = new QHBoxLayout;
+    logRow->setSpacing(6);
+    logRow->addWidget(lblOnline[21]);
+    logRow->addWidget(txtLogfile, 1);
+    logRow->addWidget(cmdActionTest[5]);
+    grid->addLayout(logRow, row++, 0, 1, 5);
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(3, 1);
 
     cmdControl[11]->setParent(frmLumoUeberwachung);
     cmdControl[12]->setParent(frmLumoUeberwachung);
-    auto *startStop = new QHBoxLayout;
-    startStop->addWidget(cmdControl[11]);
-    startStop->addWidget(cmdControl[12]);
     auto *layout = new QVBoxLayout(frmLumoUeberwachung);
     layout->addWidget(lblOnline[12]);
     layout->addWidget(frmLumoUeberwachung2);
-    layout->addLayout(startStop);
-    frmLumoUeberwachung->setVisible(false);
+    layout->addLayout(EqualButtons(cmdControl[11], cmdControl[12]));
+    layout->addStretch(1);
     return frmLumoUeberwachung;
 }
 
@@ -469,13 +506,15 @@ void frmOnline::applyTexts()
     for (int index = 0; index <= 8; ++index)
         lblOnline[size_t(index)]->setText(ctx.Text(labelTexts[index]));
     lblOnline[9]->clear();
-    lblOnline[10]->setText(ctx.Text(652));
     lblOnline[12]->setText(ctx.Text(649));
-    lblOnline[13]->setText(ctx.Text(653));
-    lblOnline[15]->setText(ctx.Text(654));
     const int lowerTexts[] = {656, 655, 658, 659, 657};
     for (int index = 18; index <= 22; ++index)
         lblOnline[size_t(index)]->setText(ctx.Text(lowerTexts[index - 18]));
+    for (const auto &[index, text] : {std::pair{10, 652}, {13, 653}, {15, 654}, {20, 658}}) {
+        const QStringList parts = HeadingParts(ctx.Text(text));
+        lblOnline[size_t(index)]->setText(parts.first());
+        m_headTails[size_t(index)]->setText(parts.mid(1).join(QLatin1Char(' ')));
+    }
     for (int index : {11, 14, 16, 17})
         lblOnline[size_t(index)]->setText(QStringLiteral("(mm)"));
     cmdDelAkt->setText(ctx.Text(616));
@@ -507,8 +546,7 @@ void frmOnline::loadPanelInputs()
         txtLumoGrenze[size_t(index)]->setText(m_ctx.OnlineLimits[size_t(index)]);
         txtLumoAktion[size_t(index)]->setText(m_ctx.OnlineActions[size_t(index)]);
     }
-    // A log name never chosen shows the usual one, so a first monitoring is logged.
-    txtLogfile->setText(m_ctx.OnlineLogfile.isEmpty() ? QStringLiteral("Monitoring.csv") : m_ctx.OnlineLogfile);
+    txtLogfile->setText(m_ctx.OnlineLogfile);
 }
 
 void frmOnline::storePanelInputs()
@@ -522,24 +560,23 @@ void frmOnline::storePanelInputs()
 
 void frmOnline::frmOnlineLaden()
 {
-    // Values not yet saved survive a trip to the offline mode.
-    if (m_receiver->ListSaved) {
+    // Values not yet saved survive a trip to the offline mode. The numbering
+    // goes on either way: only "Delete all" starts it again.
+    if (m_receiver->ListSaved)
         m_list->clear();
-        m_receiver->MeasurementCounter = 0;
-    }
     setWindowTitle(ApplicationCaption() + QStringLiteral("   ") + m_ctx.Text(502));
+    FitIntoScreen();
     CentreOnScreen(*this);
     mnuOnline->setVisible(false);
     mnuOffline->setVisible(true);
     frmControl[0]->setVisible(true);
     frmControl[1]->setVisible(false);
-    frmWarten->raise();
     applyTexts();
     txtAnzeige->clear();
     if (m_bigDisplay)
-        m_bigDisplay->lblAnzeigeBig->clear();
+        m_bigDisplay->showValue(QString());
     setEnabled(false);
-    frmWarten->setVisible(true);
+    showWaitFrame(true);
     LoadSettings(m_ctx);
     loadPanelInputs();
     ReadComPorts(m_ctx);
@@ -555,9 +592,34 @@ void frmOnline::frmOnlineLaden()
             cmdControl_Click(1);
     }
     setEnabled(true);
-    frmWarten->setVisible(false);
+    showWaitFrame(false);
+    setCounterPanel(QString::number(m_receiver->MeasurementCounter));
     m_receiver->ListSaved = !m_list->count();
     Timer2->start();
+}
+
+// A small screen gets a smaller window, never one that reaches off it.
+void frmOnline::FitIntoScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins edges(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                         frame.bottom() - inner.bottom());
+    const QRect fitted = FitFrameInto(frame.size(), screen->availableGeometry());
+    if (fitted.size() != frame.size())
+        resize(fitted.size().shrunkBy(edges));
+}
+
+void frmOnline::showWaitFrame(bool show)
+{
+    frmWarten->setVisible(show);
+    if (show) {
+        frmWarten->raise();
+        centralWidget()->layout()->activate();
+    }
 }
 
 void frmOnline::SetComParametersOnline()
@@ -634,8 +696,7 @@ void frmOnline::cmdActionTest_Click(int index)
 void frmOnline::OptionLumo_Click(int index)
 {
     const bool series = index == 0;
-    frmLumoMessreihe->setVisible(series);
-    frmLumoUeberwachung->setVisible(!series);
+    m_panelStack->setCurrentWidget(series ? static_cast<QWidget *>(frmLumoMessreihe) : frmLumoUeberwachung);
     for (int control : {0, 1, 2, 3, 4, 5, 6, 9, 10})
         cmdControl[size_t(control)]->setEnabled(series);
     if (OptionLumo[size_t(index)]->isChecked() == false)
@@ -647,8 +708,24 @@ void frmOnline::OptionLumo_Click(int index)
 void frmOnline::showValue(const QString &valueText)
 {
     txtAnzeige->setText(valueText);
+    fitValueDisplay();
     if (m_bigDisplay)
-        m_bigDisplay->lblAnzeigeBig->setText(valueText);
+        m_bigDisplay->showValue(valueText);
+}
+
+// The value in the largest type that fits the box (40 px at most); a value
+// too long even then shows its start, sign and leading digits.
+void frmOnline::fitValueDisplay()
+{
+    QFont font = txtAnzeige->font();
+    const QSize room = txtAnzeige->contentsRect().size().shrunkBy(QMargins(8, 4, 8, 4));
+    const DisplayTextFit fit = FitDisplayText(font, txtAnzeige->text(), QString(), room, 40, 14);
+    if (font.pixelSize() != fit.pixelSize) {
+        font.setPixelSize(fit.pixelSize);
+        txtAnzeige->setFont(font);
+    }
+    txtAnzeige->setAlignment(fit.fits ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    txtAnzeige->setCursorPosition(0);
 }
 
 bool frmOnline::sendMode() const
@@ -891,12 +968,18 @@ void frmOnline::cmdDelAll_Click()
 void frmOnline::mnSave_Click()
 {
     const QString waitCaption = lblWarten->text();
-    frmWarten->raise();
-    lblWarten->setText(m_ctx.Text(673));
-    frmWarten->setVisible(true);
-    const bool saved = SaveMeasurementCsv(m_ctx, *m_list, m_receiver->ListSaved);
-    frmWarten->setVisible(false);
-    lblWarten->setText(waitCaption);
+    // The waiting frame covers the list only while the file is written; the
+    // write runs no events, so the frame is painted before it starts.
+    const bool saved = SaveMeasurementCsv(m_ctx, *m_list, m_receiver->ListSaved, [&](bool writing) {
+        if (writing) {
+            lblWarten->setText(m_ctx.Text(673));
+            showWaitFrame(true);
+            frmWarten->repaint();
+        } else {
+            showWaitFrame(false);
+            lblWarten->setText(waitCaption);
+        }
+    });
     if (!saved)
         m_ctx.messages().show(m_ctx.Text(74));
 }
@@ -910,7 +993,11 @@ void frmOnline::Toolbar1_Click(int index)
         if (bigDisplay().isVisible()) {
             bigDisplay().hide();
         } else {
-            bigDisplay().placeBeside(*this, m_ctx.Text(618), txtAnzeige->text());
+            // Without room beside the window, the product picture may be covered.
+            const QRect picture = frmControl[0]->isVisible()
+                                      ? QRect(frmControl[0]->mapToGlobal(QPoint(0, 0)), frmControl[0]->size())
+                                      : QRect();
+            bigDisplay().placeBeside(*this, m_ctx.Text(618), txtAnzeige->text(), picture);
             bigDisplay().show();
         }
         break;
@@ -958,8 +1045,9 @@ void frmOnline::mnuSend_Click()
         m_bigDisplay->showMinimized();
 }
 
-// Closing by any means offers the save of unsaved values first, so closing
-// the window never drops what was measured.
+// Closing by any means asks about unsaved values first (save, leave without
+// saving, or stay), so closing the window never drops what was measured
+// unasked. Keystroke mode leaves at once: its values went to another program.
 void frmOnline::closeEvent(QCloseEvent *event)
 {
     if (m_windows.programEnded()) {
@@ -967,13 +1055,23 @@ void frmOnline::closeEvent(QCloseEvent *event)
         return;
     }
     if (!m_receiver->ListSaved && !mnuSend->isChecked()) {
-        mnSave_Click();
-        if (!m_receiver->ListSaved) {
+        switch (AskAboutUnsavedValues(m_ctx)) {
+        case UnsavedValuesChoice::Save:
+            mnSave_Click();
+            if (m_receiver->ListSaved)
+                break;
+            [[fallthrough]];
+        case UnsavedValuesChoice::Cancel:
             event->ignore();
             return;
+        case UnsavedValuesChoice::Discard:
+            break;
         }
     }
+    // What arrives from here on is not asked about, so it is not taken in.
+    Timer2->stop();
     if (!FlushOutputBeforeUnload()) {
+        Timer2->start();
         event->ignore();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevicePanel.h"
+#include "MeasurementListView.h"
 #include "SerialPort.h"
 
 #include <QMainWindow>
@@ -14,10 +15,10 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class QTimer;
 class QToolButton;
 struct AppContext;
@@ -63,7 +64,7 @@ public:
     // Controls
     std::array<QToolButton *, 4> Toolbar1{};
     QLineEdit *txtAnzeige = nullptr;
-    QListView *lstMesswerte = nullptr;
+    MeasurementListView *lstMesswerte = nullptr;
     QPushButton *cmdDelAkt = nullptr;
     QPushButton *cmdDelAll = nullptr;
     QFrame *frmWarten = nullptr;
@@ -182,6 +183,10 @@ private:
     // Form_Unload step 1: false when the user chose Abort.
     bool FlushOutputBeforeUnload();
     void selectLastLine();
+    // The waiting frame over the list, placed at once.
+    void showWaitFrame(bool show);
+    void fitValueDisplay();
+    void FitIntoScreen();
     void alignHeads(const QString &line);
 
     AppContext &m_ctx;
@@ -195,6 +200,10 @@ private:
     std::unique_ptr<OnlineWindowHost> m_optionsHost;
     QPointer<frmAnzeigeBig> m_bigDisplay;
     QPointer<FrmOptionenOnline> m_options;
+    // Series or monitoring panel, one at a time in one place.
+    QStackedWidget *m_panelStack = nullptr;
+    // The second parts of the headings over two fields (lblOnline 10, 13, 15, 20).
+    std::array<QLabel *, 23> m_headTails{};
     bool m_unloading = false;
     // The list line the column heads were aligned to.
     QString m_headsLine;

@@ -73,7 +73,7 @@ void TestSettings::defaultsOfAnEmptyStore()
     const std::array<QString, 5> limits = {"20.1", "-20.2", "2.5", "2.5", "300"};
     QCOMPARE(ctx.OnlineLimits, limits);
     QCOMPARE(ctx.OnlineActions, (std::array<QString, 5>{}));
-    QVERIFY(ctx.OnlineLogfile.isEmpty());
+    QCOMPARE(ctx.OnlineLogfile, QStringLiteral("Monitoring.csv")); // the usual name until one is chosen
 }
 
 void TestSettings::roundTrip_data()

@@ -19,6 +19,7 @@ struct ControlPanelFixture
         ctx.ProgramDirectory = QStringLiteral("/opt/tavo");
         for (int n = 600; n < 700; ++n)
             ctx.LangText[std::size_t(n)] = QStringLiteral("T%1").arg(n);
+        ctx.LangText[811] = QStringLiteral("T811");
         panel.onControlClick = [this](int index) { logic.cmdControl_Click(index); };
     }
 

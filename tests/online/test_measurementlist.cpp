@@ -106,9 +106,11 @@ void TestMeasurementList::deleteSelected_data()
     QTest::newRow("series line with two blanks keeps its rest")
         << QStringList{"00001 a  " + Stamp, "00002 b  " + Stamp} << 0 << QStringList{"00001 b  " + Stamp} << 0
         << false;
-    QTest::newRow("wrong numbers are put right from the deletion on")
+    // Every remaining line reads its position, also above the deletion (a
+    // list that goes on counting after a saved one starts past 00001).
+    QTest::newRow("wrong numbers are put right, above the deletion too")
         << QStringList{"00007 a", "00009 b", "00042 c", "123 d"} << 1
-        << QStringList{"00007 a", "00002 c", "00003 d"} << 1 << false;
+        << QStringList{"00001 a", "00002 c", "00003 d"} << 1 << false;
 }
 
 void TestMeasurementList::deleteSelected()

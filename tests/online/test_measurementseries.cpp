@@ -47,35 +47,39 @@ void TestMeasurementSeries::startInterval_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown"); // empty: refused
+    QTest::addColumn<QString>("refusal"); // the message of a refusal
 
-    QTest::newRow("comma, half to even down") << "2,5" << "2";
-    QTest::newRow("point") << "2.5" << "2";
-    QTest::newRow("half to even up") << "3,5" << "4";
-    QTest::newRow("one second") << "1" << "1";
-    QTest::newRow("unit after the number") << "10 s" << "10";
-    QTest::newRow("a day") << "86400" << "86400";
-    QTest::newRow("below one") << "0,4" << "";
-    QTest::newRow("half rounds to zero") << "0.5" << "";
-    QTest::newRow("negative") << "-3" << "";
-    QTest::newRow("not a number") << "abc" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("longer than a day") << "100000" << "";
-    QTest::newRow("too many digits") << QString(400, QLatin1Char('9')) << "";
+    QTest::newRow("comma, half to even down") << "2,5" << "2" << "";
+    QTest::newRow("point") << "2.5" << "2" << "";
+    QTest::newRow("half to even up") << "3,5" << "4" << "";
+    QTest::newRow("one second") << "1" << "1" << "";
+    QTest::newRow("unit after the number") << "10 s" << "10" << "";
+    QTest::newRow("a day") << "86400" << "86400" << "";
+    QTest::newRow("below one") << "0,4" << "" << "T644";
+    QTest::newRow("half rounds to zero") << "0.5" << "" << "T644";
+    QTest::newRow("negative") << "-3" << "" << "T644";
+    QTest::newRow("not a number") << "abc" << "" << "T644";
+    QTest::newRow("empty") << "" << "" << "T644";
+    QTest::newRow("longer than a day") << "100000" << "" << "T811";
+    QTest::newRow("a day and a half second, with a comma") << "86400,6" << "" << "T811";
+    QTest::newRow("too many digits") << QString(400, QLatin1Char('9')) << "" << "T811";
 }
 
 void TestMeasurementSeries::startInterval()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
+    QFETCH(QString, refusal);
 
     ControlPanelFixture f;
     f.panel.interval = text;
     f.logic.cmdControl_Click(7);
 
     if (shown.isEmpty()) {
-        QCOMPARE(f.fakes.messages.texts(), QStringList{"T644"});
+        QCOMPARE(f.fakes.messages.texts(), QStringList{refusal});
         QCOMPARE(f.fakes.messages.shown.first().buttons, MsgButtons::Ok);
-        QCOMPARE(f.panel.interval, text);
+        // The box already shows the text as it was read: "," became ".".
+        QCOMPARE(f.panel.interval, QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
         QCOMPARE(f.panel.enabledControls(), Design);
         QVERIFY(f.panel.written.isEmpty());
         QVERIFY(f.panel.panelSwitchEnabled);

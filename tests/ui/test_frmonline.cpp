@@ -5,6 +5,7 @@
 #include "FrmOptionenOnline.h"
 #include "KeystrokeOutput.h"
 #include "Language.h"
+#include "MeasurementLine.h"
 #include "MeasurementList.h"
 #include "ModalDriver.h"
 #include "OnlineSimulatorHost.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -124,6 +126,30 @@ struct OnlineRun
 
 } // namespace
 
+namespace {
+
+// Lets the program's clock run five times faster than the real one, so the
+// device's values (every 100 ms) arrive every half second of program time.
+class FastClock
+{
+public:
+    explicit FastClock(SettableClock &clock)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [&clock] { clock.advanceSeconds(0.25); });
+        m_timer.start(50);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+bool WaitForDevicePanel(frmOnline &w)
+{
+    return QTest::qWaitFor([&] { return w.frmControl[1]->isEnabled() && !w.TimerReset->isActive(); }, ArrivalTimeoutMs);
+}
+
+} // namespace
+
 class TestFrmOnline : public QObject
 {
     Q_OBJECT
@@ -136,17 +162,32 @@ private Q_SLOTS:
     void firstStartShowsAboutThenOptionsWithoutOpening();
     void protocol2StartResetsThenLeavesRest();
     void largeDisplayAboveOrBelow();
+    void longValueKeepsTheDisplaysAndShowsItsStart();
     void deleteButtonsRenumber();
+    void newestLineStaysInViewAtEveryTick_data();
+    void newestLineStaysInViewAtEveryTick();
     void saveWritesTheListAndAFailureSays74();
     void exitOffersTheSaveOfUnsavedValues_data();
     void exitOffersTheSaveOfUnsavedValues();
     void cancelledSaveKeepsTheWindowAndValues();
+    void exitAsksSaveDiscardOrCancel_data();
+    void exitAsksSaveDiscardOrCancel();
+    void exitAfterDeleteAllWhileStreamingCanDiscard();
     void unsentOutputAsksAbortRetryIgnore();
     void sendModeTypesInsteadOfListing();
     void sendModeWithoutBackendKeepsListing();
     void panelSwitchShowsSeriesOrMonitoring();
+    void windowKeepsItsSizeAndFitsASmallScreen_data();
+    void windowKeepsItsSizeAndFitsASmallScreen();
+    void monitoringHeadingsStandOverTheirFields();
     void switchToOfflineAndBackKeepsUnsavedValues();
+    void backFromOfflineWithASavedListKeepsCounting();
     void seriesFillsTheListAtItsInterval();
+    void refusedIntervalShowsThePointAndSaysWhy_data();
+    void refusedIntervalShowsThePointAndSaysWhy();
+    void emptiedLogFileNameStaysEmpty_data();
+    void emptiedLogFileNameStaysEmpty();
+    void waitFrameShowsOnlyWhileWritingAndMovesNothing();
     void monitoringReactsToAValueAboveTheLimit();
 };
 
@@ -286,15 +327,71 @@ void TestFrmOnline::largeDisplayAboveOrBelow()
     OnlineRun run(sim::OnlineProtocol::One);
     run.start();
     frmOnline &w = run.window();
+    const QRect area = w.screen()->availableGeometry();
     frmAnzeigeBig &big = w.bigDisplay();
-    w.move(w.x(), 500);
+    big.resize(300, 100);
+    big.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&big));
+    w.resize(400, 200);
+    w.move(area.left() + 10, area.top() + 250);
+    QCoreApplication::processEvents();
     big.placeBeside(w, QStringLiteral("Large"), QStringLiteral("+1.0 mm"));
+    QCoreApplication::processEvents();
     QCOMPARE(big.frameGeometry().bottom() + 1, w.frameGeometry().top());
-    QCOMPARE(big.x(), w.frameGeometry().left());
+    QCOMPARE(big.frameGeometry().left(), w.frameGeometry().left());
     QCOMPARE(big.lblAnzeigeBig->text(), QStringLiteral("+1.0 mm"));
-    w.move(w.x(), 0);
+    QCOMPARE(big.size(), QSize(300, 100));
+    w.move(area.left() + 10, area.top());
+    QCoreApplication::processEvents();
     big.placeBeside(w, QStringLiteral("Large"), QString());
-    QCOMPARE(big.frameGeometry().top(), w.frameGeometry().top() + w.frameGeometry().height());
+    QCoreApplication::processEvents();
+    QCOMPARE(big.frameGeometry().top(), w.frameGeometry().bottom() + 1);
+    // No room above or below: inside the screen, clear of the title bar.
+    w.resize(400, area.height() - 40);
+    w.move(area.left() + 10, area.top() + 5);
+    QCoreApplication::processEvents();
+    big.placeBeside(w, QStringLiteral("Large"), QString());
+    QCoreApplication::processEvents();
+    QVERIFY(area.contains(big.frameGeometry()));
+    QVERIFY(big.frameGeometry().top() >= w.geometry().top());
+}
+
+// A long value neither widens the large display nor pushes later values
+// off it; what does not fit shows its start. The same for txtAnzeige.
+void TestFrmOnline::longValueKeepsTheDisplaysAndShowsItsStart()
+{
+    OnlineRun run(sim::OnlineProtocol::One);
+    run.start();
+    frmOnline &w = run.window();
+    w.MSComm1.close();
+    frmAnzeigeBig &big = w.bigDisplay();
+    big.placeBeside(w, run.ctx.Text(618), QString());
+    big.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&big));
+    const QSize bigSize = big.size();
+    const QSize valueSize = w.txtAnzeige->size();
+    const QString longValue = QStringLiteral("-12345678901234567890123456789012345678901.23 mm");
+    QCOMPARE(longValue.size(), 48);
+    w.showValue(longValue);
+    QCoreApplication::processEvents();
+    QCOMPARE(big.size(), bigSize);
+    QCOMPARE(w.txtAnzeige->size(), valueSize);
+    QCOMPARE(big.lblAnzeigeBig->text(), longValue);
+    QFontMetrics bigType(big.lblAnzeigeBig->font());
+    QVERIFY(bigType.horizontalAdvance(longValue) <= big.lblAnzeigeBig->contentsRect().width());
+    const QString endless = QStringLiteral("-") + QString(300, QLatin1Char('9'));
+    w.showValue(endless);
+    QCoreApplication::processEvents();
+    QCOMPARE(big.size(), bigSize);
+    QVERIFY(big.lblAnzeigeBig->alignment() & Qt::AlignLeft); // the sign and leading digits in view
+    QVERIFY(w.txtAnzeige->alignment() & Qt::AlignLeft);
+    QCOMPARE(w.txtAnzeige->cursorPosition(), 0);
+    w.showValue(QStringLiteral("+0001.00 mm"));
+    QCoreApplication::processEvents();
+    QCOMPARE(big.size(), bigSize);
+    QVERIFY(big.lblAnzeigeBig->alignment() & Qt::AlignHCenter);
+    QVERIFY(w.txtAnzeige->alignment() & Qt::AlignHCenter);
+    QCOMPARE(w.txtAnzeige->font().pixelSize(), 40);
 }
 
 void TestFrmOnline::deleteButtonsRenumber()
@@ -314,6 +411,46 @@ void TestFrmOnline::deleteButtonsRenumber()
     QCOMPARE(run.window().measurementList().count(), 0);
     QCOMPARE(run.window().panel(5)->text(), QStringLiteral("0"));
     QVERIFY(run.window().receiver().ListSaved);
+}
+
+void TestFrmOnline::newestLineStaysInViewAtEveryTick_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("perTick");
+    QTest::addColumn<int>("startWith");
+    QTest::newRow("one value a tick") << 400 << 1 << 0;
+    QTest::newRow("bursts of four") << 200 << 4 << 0;
+    QTest::newRow("after a hundred thousand") << 50 << 3 << 100000;
+}
+
+// The list follows: after every Timer2 tick the newest line lies inside the
+// visible part of the list, at any list size.
+void TestFrmOnline::newestLineStaysInViewAtEveryTick()
+{
+    QFETCH(int, ticks);
+    QFETCH(int, perTick);
+    QFETCH(int, startWith);
+    OnlineRun run(sim::OnlineProtocol::One);
+    frmOnline &w = run.window();
+    w.resize(1000, 660);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString stamp = QStringLiteral("2026-03-08 16:06:09");
+    int number = 0;
+    for (; number < startWith; ++number)
+        w.appendListLine(ListLine(number + 1, QStringLiteral("+0012.34 mm"), stamp));
+    for (int tick = 0; tick < ticks; ++tick) {
+        for (int i = 0; i < perTick; ++i, ++number)
+            w.appendListLine(ListLine(number + 1, QStringLiteral("+0012.34 mm"), stamp));
+        QCoreApplication::processEvents();
+        const QModelIndex last = w.measurementList().index(number - 1);
+        QCOMPARE(w.lstMesswerte->currentIndex(), last);
+        const QRect shown = w.lstMesswerte->visualRect(last);
+        QVERIFY2(w.lstMesswerte->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("line %1 at %2,%3 %4x%5 outside the view after tick %6")
+                                .arg(number).arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()).arg(tick)));
+        QCOMPARE(w.lstMesswerte->indexAt(shown.center()), last);
+    }
 }
 
 void TestFrmOnline::saveWritesTheListAndAFailureSays74()
@@ -380,11 +517,75 @@ void TestFrmOnline::cancelledSaveKeepsTheWindowAndValues()
     QVERIFY(run.waitForLines(1));
     run.fakes.fileDialogs.fileNames.push_back(std::nullopt);
     run.window().mnuFileExit->trigger();
-    QCOMPARE(run.fakes.messages.texts(), QStringList{run.ctx.Text(74)});
+    QCOMPARE(run.fakes.messages.texts(), (QStringList{run.ctx.Text(810), run.ctx.Text(74)}));
     QCOMPARE(run.quits, 0);
     QVERIFY(run.window().isVisible());
     QVERIFY(run.window().measurementList().count() >= 1);
     QVERIFY(run.window().MSComm1.PortOpen());
+}
+
+void TestFrmOnline::exitAsksSaveDiscardOrCancel_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<MsgAnswer>("answer");
+    const char *ways[] = {"exit menu", "exit tool button", "close box"};
+    for (const char *way : ways) {
+        QTest::addRow("%s, save", way) << QString::fromLatin1(way) << MsgAnswer::Save;
+        QTest::addRow("%s, discard", way) << QString::fromLatin1(way) << MsgAnswer::Discard;
+        QTest::addRow("%s, cancel", way) << QString::fromLatin1(way) << MsgAnswer::Cancel;
+    }
+}
+
+// Every way out asks first: Save writes the file and leaves, Discard leaves
+// without a file dialog, Cancel stays with the values and the port.
+void TestFrmOnline::exitAsksSaveDiscardOrCancel()
+{
+    QFETCH(QString, way);
+    QFETCH(MsgAnswer, answer);
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.start();
+    QVERIFY(run.waitForLines(1));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("exit.csv"));
+    run.fakes.fileDialogs.fileNames.push_back(file);
+    run.fakes.messages.answerNext(answer);
+    if (way == QLatin1String("exit menu"))
+        run.window().mnuFileExit->trigger();
+    else if (way == QLatin1String("exit tool button"))
+        QTest::mouseClick(run.window().Toolbar1[3], Qt::LeftButton);
+    else
+        run.window().close();
+    QCOMPARE(run.fakes.messages.shown.size(), 1);
+    QCOMPARE(run.fakes.messages.shown.at(0).text, run.ctx.Text(810));
+    QCOMPARE(run.fakes.messages.shown.at(0).buttons, MsgButtons::SaveDiscardCancel);
+    QCOMPARE(run.fakes.fileDialogs.saveRequests.size(), answer == MsgAnswer::Save ? 1 : 0);
+    QCOMPARE(QFile::exists(file), answer == MsgAnswer::Save);
+    const bool left = answer != MsgAnswer::Cancel;
+    QCOMPARE(run.quits, left ? 1 : 0);
+    QCOMPARE(run.window().MSComm1.PortOpen(), !left);
+    if (!left) {
+        QVERIFY(run.window().isVisible());
+        const int kept = run.window().measurementList().count();
+        QVERIFY(kept >= 1);
+        QVERIFY(run.waitForLines(kept + 1)); // still receiving
+    }
+}
+
+// With an instrument streaming, a value arrives between "Delete all" and
+// Exit; the question still lets the user leave without saving.
+void TestFrmOnline::exitAfterDeleteAllWhileStreamingCanDiscard()
+{
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.start();
+    QVERIFY(run.waitForLines(2));
+    QTest::mouseClick(run.window().cmdDelAll, Qt::LeftButton);
+    QVERIFY(run.waitForLines(1));
+    run.fakes.messages.answerNext(MsgAnswer::Discard);
+    run.window().mnuFileExit->trigger();
+    QCOMPARE(run.fakes.messages.texts(), QStringList{run.ctx.Text(810)});
+    QVERIFY(run.fakes.fileDialogs.saveRequests.isEmpty());
+    QCOMPARE(run.quits, 1);
+    QVERIFY(run.windows.programEnded());
 }
 
 void TestFrmOnline::unsentOutputAsksAbortRetryIgnore()
@@ -468,6 +669,88 @@ void TestFrmOnline::panelSwitchShowsSeriesOrMonitoring()
         QVERIFY2(w.cmdControl[size_t(index)]->isEnabled(), qPrintable(QString::number(index)));
 }
 
+void TestFrmOnline::windowKeepsItsSizeAndFitsASmallScreen_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"english", "german", "spain", "french"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// Switching panels and an alarm in the status line leave the window's size
+// alone, and in every state the window needs no more than a 1024x768 screen
+// offers (with room for a title bar and frame).
+void TestFrmOnline::windowKeepsItsSizeAndFitsASmallScreen()
+{
+    QFETCH(QString, language);
+    OnlineRun run(sim::OnlineProtocol::Two);
+    LoadLanguage(run.ctx, language);
+    run.start();
+    frmOnline &w = run.window();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(WaitForDevicePanel(w));
+    const QSize small(1024 - 10, 768 - 40);
+    auto fits = [&](const char *state) {
+        QCoreApplication::processEvents();
+        const QSize needed = w.minimumSizeHint().expandedTo(w.minimumSize());
+        if (needed.width() > small.width() || needed.height() > small.height()) {
+            qWarning("%s: needs %dx%d", state, needed.width(), needed.height());
+            return false;
+        }
+        return true;
+    };
+    QVERIFY(fits("series"));
+    const QSize size = w.size();
+    QTest::mouseClick(w.OptionLumo[1], Qt::LeftButton);
+    QVERIFY(fits("monitoring"));
+    QCOMPARE(w.size(), size);
+    w.setStatusLine(run.ctx.Text(663) + QLatin1Char('\r') + QStringLiteral("2026-03-08 16:06:09"));
+    w.setStatusColour(StatusColour::Red);
+    QVERIFY(fits("monitoring in alarm"));
+    QCOMPARE(w.size(), size);
+    QTest::mouseClick(w.OptionLumo[0], Qt::LeftButton);
+    QVERIFY(fits("series after the alarm"));
+    QCOMPARE(w.size(), size);
+}
+
+// Each part of a two-field heading stands over its field; start and stop
+// buttons are equally wide; ON stands beside OFF.
+void TestFrmOnline::monitoringHeadingsStandOverTheirFields()
+{
+    OnlineRun run(sim::OnlineProtocol::Two);
+    run.start();
+    frmOnline &w = run.window();
+    QVERIFY(WaitForDevicePanel(w));
+    QTest::mouseClick(w.OptionLumo[1], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto tail = [&](int index) { return w.findChild<QLabel *>(QStringLiteral("lblOnline_%1_tail").arg(index)); };
+    auto leftIn = [&](QWidget *over, QWidget *field) {
+        const QPoint a = over->mapTo(&w, QPoint(0, 0));
+        const QPoint b = field->mapTo(&w, QPoint(0, 0));
+        return qAbs(a.x() - b.x()) <= 2 && a.y() < b.y();
+    };
+    struct Over { int heading; QWidget *first; QWidget *second; };
+    const Over heads[] = {{10, w.txtLumoGrenze[0], w.txtLumoAktion[0]},
+                          {13, w.txtLumoGrenze[1], w.txtLumoAktion[1]},
+                          {15, w.txtLumoGrenze[2], w.txtLumoGrenze[3]},
+                          {20, w.txtLumoAktion[3], w.txtLumoAktion[4]}};
+    for (const Over &head : heads) {
+        QVERIFY(tail(head.heading));
+        QVERIFY2(leftIn(w.lblOnline[size_t(head.heading)], head.first), qPrintable(QString::number(head.heading)));
+        QVERIFY2(leftIn(tail(head.heading), head.second), qPrintable(QString::number(head.heading)));
+        QVERIFY(!w.lblOnline[size_t(head.heading)]->text().contains(QStringLiteral("  ")));
+    }
+    QCOMPARE(w.lblOnline[10]->text() + QStringLiteral(" ") + tail(10)->text(), QStringLiteral("Upper limit Action"));
+    // Equal shares of a row; an odd pixel may go to either.
+    QVERIFY(qAbs(w.cmdControl[11]->width() - w.cmdControl[12]->width()) <= 1);
+    QTest::mouseClick(w.OptionLumo[0], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(qAbs(w.cmdControl[7]->width() - w.cmdControl[8]->width()) <= 1);
+    const QRect on = w.cmdControl[10]->geometry();
+    const QRect off = w.cmdControl[4]->geometry();
+    QCOMPARE(on.top(), off.top());
+    QVERIFY(on.right() < off.left());
+}
+
 void TestFrmOnline::switchToOfflineAndBackKeepsUnsavedValues()
 {
     OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
@@ -489,29 +772,47 @@ void TestFrmOnline::switchToOfflineAndBackKeepsUnsavedValues()
     QVERIFY(!run.window().receiver().ListSaved);
 }
 
-namespace {
-
-// Lets the program's clock run five times faster than the real one, so the
-// device's values (every 100 ms) arrive every half second of program time.
-class FastClock
+// Coming back with a saved list: the list starts empty, but the numbers go
+// on and panel 5 shows the counter the next line continues from.
+void TestFrmOnline::backFromOfflineWithASavedListKeepsCounting()
 {
-public:
-    explicit FastClock(SettableClock &clock)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [&clock] { clock.advanceSeconds(0.25); });
-        m_timer.start(50);
-    }
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.start();
+    QVERIFY(run.waitForLines(3));
+    run.window().MSComm1.close(); // no more values until the way back
+    QTemporaryDir folder;
+    run.fakes.fileDialogs.fileNames.push_back(folder.filePath(QStringLiteral("saved.csv")));
+    QTest::mouseClick(run.window().Toolbar1[0], Qt::LeftButton);
+    QVERIFY(run.window().receiver().ListSaved);
+    const int counted = run.window().measurementList().count();
+    QCOMPARE(run.window().receiver().MeasurementCounter, counted);
+    Store().setValue(QStringLiteral("interface/port"), QStringLiteral("COM3"));
+    PseudoTerminal module;
+    AssignSerialDevice(run.ctx, 3, module.slavePath());
+    run.window().mnuOffline->trigger();
+    run.windows.offline().mnuOnline->trigger();
+    QVERIFY(run.window().isVisible());
+    QCOMPARE(run.window().panel(5)->text(), QString::number(run.window().receiver().MeasurementCounter));
+    QVERIFY(run.waitForLines(1));
+    QVERIFY2(run.lines().at(0).startsWith(QStringLiteral("%1 ").arg(counted + 1, 5, 10, QLatin1Char('0'))),
+             qPrintable(run.lines().at(0)));
+    const QString lastNumber = run.lines().constLast().section(QLatin1Char(' '), 0, 0);
+    QVERIFY(QTest::qWaitFor([&] { return run.window().panel(5)->text().toInt() >= lastNumber.toInt(); }));
+    QCOMPARE(run.window().receiver().MeasurementCounter, counted + run.window().measurementList().count());
 
-private:
-    QTimer m_timer;
-};
-
-bool WaitForDevicePanel(frmOnline &w)
-{
-    return QTest::qWaitFor([&] { return w.frmControl[1]->isEnabled() && !w.TimerReset->isActive(); }, ArrivalTimeoutMs);
+    // A deletion then numbers every line by its place, as the list shows it.
+    QVERIFY(run.waitForLines(2));
+    run.window().MSComm1.close();
+    QTest::qWait(300);
+    run.window().lstMesswerte->setCurrentIndex(run.window().measurementList().index(1));
+    QTest::mouseClick(run.window().cmdDelAkt, Qt::LeftButton);
+    const QStringList renumbered = run.lines();
+    for (int i = 0; i < renumbered.size(); ++i)
+        QVERIFY2(renumbered.at(i).startsWith(QStringLiteral("%1 ").arg(i + 1, 5, 10, QLatin1Char('0'))),
+                 qPrintable(renumbered.at(i)));
+    QCOMPARE(run.window().panel(5)->text(), QString::number(renumbered.size()));
 }
 
-} // namespace
 
 void TestFrmOnline::seriesFillsTheListAtItsInterval()
 {
@@ -570,6 +871,119 @@ void TestFrmOnline::monitoringReactsToAValueAboveTheLimit()
     QVERIFY(logLines.at(0).endsWith(run.ctx.Text(650) + QStringLiteral(" ") + QString(49, QLatin1Char('*'))));
     QVERIFY(logLines.at(1).contains(QStringLiteral(": ") + run.ctx.Text(664) + QStringLiteral(" 2026-03-08 16:06:")));
     QVERIFY(logLines.at(1).endsWith(QStringLiteral(" (+012.3 mm )")));
+}
+
+void TestFrmOnline::refusedIntervalShowsThePointAndSaysWhy_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("message");
+    QTest::newRow("below a second") << "0,4" << "0.4" << 644;
+    QTest::newRow("above a day") << "90000,5" << "90000.5" << 811;
+}
+
+void TestFrmOnline::refusedIntervalShowsThePointAndSaysWhy()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, message);
+    OnlineRun run(sim::OnlineProtocol::Two, {12.34}, 100);
+    run.start();
+    frmOnline &w = run.window();
+    QVERIFY(WaitForDevicePanel(w));
+    w.txtLumoIntervall->setText(typed);
+    QTest::mouseClick(w.cmdControl[7], Qt::LeftButton);
+    QCOMPARE(run.fakes.messages.texts(), QStringList{run.ctx.Text(message)});
+    QVERIFY(!run.ctx.Text(message).isEmpty());
+    QCOMPARE(w.txtLumoIntervall->text(), shown);
+    QVERIFY(w.cmdControl[7]->isEnabled() && !w.cmdControl[8]->isEnabled());
+}
+
+void TestFrmOnline::emptiedLogFileNameStaysEmpty_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("never chosen") << false << "" << "Monitoring.csv";
+    QTest::newRow("emptied on purpose") << true << "" << "";
+    QTest::newRow("a chosen name") << true << "limits.log" << "limits.log";
+}
+
+void TestFrmOnline::emptiedLogFileNameStaysEmpty()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    OnlineRun run(sim::OnlineProtocol::Two);
+    if (stored)
+        Store().setValue(QStringLiteral("Onlinemode/Logfile"), name);
+    run.start();
+    QCOMPARE(run.window().txtLogfile->text(), shown);
+    // And so it is stored again at the end.
+    run.fakes.messages.answerNext(MsgAnswer::Discard);
+    run.window().close();
+    QCOMPARE(run.quits, 1);
+    QCOMPARE(Store().value(QStringLiteral("Onlinemode/Logfile")).toString(), shown);
+}
+
+// Records what the waiting frame showed each time it appeared, and where the
+// value display stood then.
+class WaitFrameWatch final : public QObject
+{
+public:
+    WaitFrameWatch(frmOnline &window, const ScriptedFileDialogs &dialogs)
+        : m_window(window), m_dialogs(dialogs)
+    {
+        window.frmWarten->installEventFilter(this);
+    }
+    QStringList captions;
+    QList<QRect> valueDisplay;
+    QList<qsizetype> dialogsAnswered;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            captions.append(m_window.lblWarten->text());
+            m_window.centralWidget()->layout()->activate();
+            valueDisplay.append(m_window.txtAnzeige->geometry());
+            dialogsAnswered.append(m_dialogs.saveRequests.size());
+        }
+        return false;
+    }
+
+private:
+    frmOnline &m_window;
+    const ScriptedFileDialogs &m_dialogs;
+};
+
+// The file dialog comes without the waiting frame; the frame shows while the
+// file is written and takes the list's place without moving the value display.
+void TestFrmOnline::waitFrameShowsOnlyWhileWritingAndMovesNothing()
+{
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.start();
+    QVERIFY(run.waitForLines(2));
+    frmOnline &w = run.window();
+    QCoreApplication::processEvents();
+    const QRect valueBefore = w.txtAnzeige->geometry();
+    WaitFrameWatch watch(w, run.fakes.fileDialogs);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("values.csv"));
+    run.fakes.fileDialogs.fileNames.push_back(file);
+    QTest::mouseClick(w.Toolbar1[0], Qt::LeftButton);
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(watch.dialogsAnswered, QList<qsizetype>{1}); // shown once, after the dialog
+    QCOMPARE(watch.captions, QStringList{run.ctx.Text(673)});
+    QCOMPARE(watch.valueDisplay.size(), 1);
+    QCOMPARE(watch.valueDisplay.at(0), valueBefore);
+    QVERIFY(!w.frmWarten->isVisible());
+    QCOMPARE(w.lblWarten->text(), run.ctx.Text(615));
+
+    // A cancelled dialog never shows the frame.
+    run.fakes.fileDialogs.fileNames.push_back(std::nullopt);
+    w.mnSave->trigger();
+    QCOMPARE(watch.captions.size(), 1);
 }
 
 QTEST_MAIN(TestFrmOnline)

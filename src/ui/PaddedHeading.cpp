@@ -1,0 +1,12 @@
+#include "PaddedHeading.h"
+
+#include <QRegularExpression>
+
+QStringList HeadingParts(const QString &text)
+{
+    static const QRegularExpression Gap(QStringLiteral(" {2,}"));
+    QStringList parts = text.trimmed().split(Gap, Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        parts.append(QString());
+    return parts;
+}

@@ -1,0 +1,136 @@
+// Drives the online window through the states users meet and saves a picture
+// of the whole screen in each, for tools/screenshots/online.sh. It runs the
+// program's own start-up (switches as given on its command line, e.g.
+// /ONLINE /DEUTSCH) against the instrument configured in the settings.
+// Environment: SHOT_DIR (folder for the pictures), SHOT_NAME (prefix of
+// their names), SHOT_PROTOCOL (1, 2 or 3: what the instrument speaks).
+#include "StartApplication.h"
+#include "frmAnzeigeBig.h"
+#include "frmOnline.h"
+#include "MeasurementList.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+bool WaitFor(const std::function<bool()> &condition, int timeoutMs = 20000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+void Settle(int ms = 800)
+{
+    WaitFor([] { return false; }, ms);
+}
+
+class ShotTaker
+{
+public:
+    ShotTaker()
+        : m_dir(qEnvironmentVariable("SHOT_DIR", QStringLiteral(".")))
+        , m_name(qEnvironmentVariable("SHOT_NAME", QStringLiteral("online")))
+    {
+        QDir().mkpath(m_dir);
+    }
+
+    void snap(const QString &state)
+    {
+        Settle();
+        const QString file = QDir(m_dir).filePath(m_name + QLatin1Char('-') + state + QStringLiteral(".png"));
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        if (!screen.save(file))
+            std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+        else
+            std::printf("%s\n", qPrintable(file));
+    }
+
+    int failures = 0;
+    void require(bool ok, const char *what)
+    {
+        if (!ok) {
+            std::fprintf(stderr, "%s: %s did not happen\n", qPrintable(m_name), what);
+            ++failures;
+        }
+    }
+
+private:
+    QString m_dir;
+    QString m_name;
+};
+
+frmOnline *OnlineWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *online = qobject_cast<frmOnline *>(widget); online && online->isVisible())
+            return online;
+    return nullptr;
+}
+
+void Drive(ShotTaker &shots, int protocol)
+{
+    frmOnline *w = nullptr;
+    shots.require(WaitFor([&] { return (w = OnlineWindow()) != nullptr; }), "the online window");
+    if (!w)
+        return;
+    if (protocol != 2) {
+        shots.require(WaitFor([&] { return w->measurementList().count() >= 4; }), "four listed values");
+        shots.snap(QStringLiteral("p%1").arg(protocol));
+        if (protocol == 1) {
+            w->Toolbar1_Click(2);
+            shots.require(WaitFor([&] { return w->bigDisplay().isVisible(); }), "the large display");
+            shots.snap(QStringLiteral("big"));
+            w->Toolbar1_Click(2);
+        }
+        return;
+    }
+    shots.require(WaitFor([&] { return w->frmControl[1]->isEnabled() && !w->txtAnzeige->text().isEmpty(); }),
+                  "the end of the reset");
+    w->txtLumoIntervall->setText(QStringLiteral("1"));
+    w->cmdControl[7]->click();
+    shots.require(WaitFor([&] { return w->measurementList().count() >= 3; }), "three series values");
+    shots.snap(QStringLiteral("p2-series"));
+    w->cmdControl[8]->click();
+    w->OptionLumo[1]->click();
+    w->txtLumoGrenze[0]->setText(QStringLiteral("5"));
+    w->txtLumoGrenze[1]->setText(QStringLiteral("-5"));
+    w->cmdControl[11]->click();
+    shots.require(WaitFor([&] { return w->lblOnline[9]->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }),
+                  "the alarm");
+    shots.snap(QStringLiteral("p2-alarm"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ShotTaker shots;
+    const int protocol = qEnvironmentVariableIntValue("SHOT_PROTOCOL");
+    QTimer::singleShot(0, &app, [&] {
+        Drive(shots, protocol);
+        // Leave without the exit path's questions: the pictures are all that is wanted.
+        QCoreApplication::exit(shots.failures ? 1 : 0);
+    });
+    return StartApplication(app);
+}
