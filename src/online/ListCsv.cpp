@@ -44,11 +44,17 @@ QByteArray CsvRecord(const QString &line)
     return text.toLocal8Bit();
 }
 
-bool WriteMeasurementCsv(const QString &path, const QStringList &lines)
+bool WriteMeasurementCsv(const QString &path, const QStringList &lines, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto fail = [&] {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
     // Records are converted in chunks that end on a record boundary, so no
     // character is ever split between two conversions.
     QString chunk;
@@ -56,22 +62,23 @@ bool WriteMeasurementCsv(const QString &path, const QStringList &lines)
     for (const QString &line : lines) {
         AppendRecordText(chunk, line);
         if (chunk.size() >= ChunkChars) {
-            if (!WriteAll(file, chunk.toLocal8Bit())) {
-                file.cancelWriting();
-                return false;
-            }
+            if (!WriteAll(file, chunk.toLocal8Bit()))
+                return fail();
             chunk.clear();
         }
     }
-    if (!chunk.isEmpty() && !WriteAll(file, chunk.toLocal8Bit())) {
-        file.cancelWriting();
+    if (!chunk.isEmpty() && !WriteAll(file, chunk.toLocal8Bit()))
+        return fail();
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
         return false;
     }
-    return file.commit();
+    return true;
 }
 
-bool SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &ListSaved,
-                        const std::function<void(bool)> &writing)
+SaveResult SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &ListSaved,
+                              const std::function<void(bool)> &writing)
 {
     SaveDialogRequest request;
     request.title = SaveDialogTitle(ctx);
@@ -80,24 +87,25 @@ bool SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &List
     request.filter = SaveDialogFilter(ctx, QStringLiteral("csv"));
     const std::optional<QString> name = ctx.fileDialogs().saveFileName(request);
     if (!name)
-        return false;
+        return SaveResult::notSaved();
     if (name->isEmpty()) {
         ctx.messages().show(ctx.Text(7), MsgButtons::Ok);
-        return false;
+        return SaveResult::notSaved();
     }
     RememberSaveFolder(ctx, *name);
     if (QFileInfo::exists(*name)
         && ctx.messages().show(ctx.Text(667), MsgButtons::YesNoDefaultNo, MsgIcon::Warning) != MsgAnswer::Yes)
-        return false;
+        return SaveResult::notSaved();
     if (writing)
         writing(true);
-    const bool written = WriteMeasurementCsv(*name, list.lines());
+    QString error;
+    const bool written = WriteMeasurementCsv(*name, list.lines(), &error);
     if (writing)
         writing(false);
     if (!written) {
         Trace(ctx, QStringLiteral("frmOnline.SaveData: Datei konnte nicht geschrieben werden: ") + *name);
-        return false;
+        return SaveResult::failed(*name + QStringLiteral(": ") + error);
     }
     ListSaved = true;
-    return true;
+    return SaveResult::saved();
 }

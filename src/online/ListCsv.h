@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SaveFiles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -14,15 +16,17 @@ class MeasurementList;
 QByteArray CsvRecord(const QString &line);
 
 // Writes all lines as records into path. The old file is replaced only once
-// the new one is complete; on any failure it stays as it was. True on success.
-bool WriteMeasurementCsv(const QString &path, const QStringList &lines);
+// the new one is complete; on any failure it stays as it was. True on success;
+// otherwise error (when given) tells the system's reason.
+bool WriteMeasurementCsv(const QString &path, const QStringList &lines, QString *error = nullptr);
 
 // SaveData of the online window: asks for a file name, asks before replacing
 // a file, writes every line. The list is never changed; ListSaved becomes true
-// only when the file is complete. False when no file was written (cancelled,
-// no name, overwrite refused, write failed). The waiting frame around the
+// only when the file is complete. Not saved when the user chose so (dialog
+// cancelled, no name, overwrite refused); failed, with the file's name and the
+// system's reason, when the write went wrong. The waiting frame around the
 // write is the window's: no events run inside, so the file holds exactly the
 // lines present when the save started. writing(true) and writing(false)
 // bracket the write itself (not the dialog and its questions).
-bool SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &ListSaved,
-                        const std::function<void(bool)> &writing = {});
+SaveResult SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &ListSaved,
+                              const std::function<void(bool)> &writing = {});

@@ -286,7 +286,31 @@ QString LabelText(const QLabel *label)
     return WithoutMnemonic(DisplayText(label->text())).simplified().remove(QRegularExpression(QStringLiteral(":$")));
 }
 
-QGridLayout *GridHolding(QWidget *widget, int &index)
+bool LayoutHolds(QLayout *layout, const QWidget *widget)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == widget || (item->layout() && LayoutHolds(item->layout(), widget)))
+            return true;
+    }
+    return false;
+}
+
+// The place of the item of layout that holds widget, itself or in a layout
+// nested in that place; -1 when it holds none.
+int PlaceHolding(QLayout *layout, const QWidget *widget)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == widget || (item->layout() && LayoutHolds(item->layout(), widget)))
+            return i;
+    }
+    return -1;
+}
+
+// The grid that places widget: directly or, with nested, through a row or
+// column of its own that the grid places.
+QGridLayout *GridHolding(QWidget *widget, int &index, bool nested)
 {
     QWidget *holder = widget->parentWidget();
     if (!holder)
@@ -295,17 +319,17 @@ QGridLayout *GridHolding(QWidget *widget, int &index)
     if (auto *own = qobject_cast<QGridLayout *>(holder->layout()))
         grids.prepend(own);
     for (QGridLayout *grid : grids) {
-        index = grid->indexOf(widget);
+        index = nested ? PlaceHolding(grid, widget) : grid->indexOf(widget);
         if (index >= 0)
             return grid;
     }
     return nullptr;
 }
 
-QString NameFromGrid(QWidget *input)
+QString NameFromGrid(QWidget *input, bool nested)
 {
     int index = -1;
-    QGridLayout *grid = GridHolding(input, index);
+    QGridLayout *grid = GridHolding(input, index, nested);
     if (!grid)
         return {};
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
@@ -329,21 +353,27 @@ QString NameFromGrid(QWidget *input)
     }
     if (left)
         return LabelText(left);
-    // The heading above: a row that holds one label spanning this column.
+    // The heading above: a row of labels, one of them spanning this column.
+    // One label over several inputs names each by its own part.
     for (int above = row - 1; above >= 0; --above) {
         QLabel *heading = nullptr;
         int widgets = 0;
+        bool onlyLabels = true;
         for (int i = 0; i < grid->count(); ++i) {
             int r = 0, c = 0, rs = 0, cs = 0;
             grid->getItemPosition(i, &r, &c, &rs, &cs);
             QWidget *other = grid->itemAt(i)->widget();
-            if (!other || r != above)
+            if (r != above || (!other && !grid->itemAt(i)->layout()))
                 continue;
             ++widgets;
-            if (auto *label = qobject_cast<QLabel *>(other); label && c <= column && column < c + cs)
+            auto *label = qobject_cast<QLabel *>(other);
+            onlyLabels = onlyLabels && label;
+            if (label && c <= column && column < c + cs)
                 heading = label;
         }
-        if (widgets == 1 && heading && NamesAnInput(heading)) {
+        if (onlyLabels && heading && NamesAnInput(heading)) {
+            if (widgets > 1)
+                return LabelText(heading);
             const QStringList parts = DisplayText(heading->text()).trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")),
                                                                                     Qt::SkipEmptyParts);
             std::sort(inputColumns.begin(), inputColumns.end());
@@ -382,7 +412,8 @@ QString NameFromBox(QWidget *input)
     if (auto *own = qobject_cast<QBoxLayout *>(holder->layout()))
         boxes.prepend(own);
     for (QBoxLayout *box : boxes) {
-        const int index = box->indexOf(input);
+        // The list may sit in a place of its own below its heads.
+        const int index = qobject_cast<QAbstractItemView *>(input) ? PlaceHolding(box, input) : box->indexOf(input);
         if (index > 0) {
             QLayoutItem *before = box->itemAt(index - 1);
             if (auto *label = qobject_cast<QLabel *>(before->widget()); label && NamesAnInput(label))
@@ -413,9 +444,11 @@ QString NameOf(QWidget *widget, const QList<QLabel *> &labels)
         if (label->buddy() == widget && NamesAnInput(label))
             return LabelText(label);
     }
-    QString name = NameFromGrid(widget);
+    QString name = NameFromGrid(widget, false);
     if (name.isEmpty())
         name = NameFromBox(widget);
+    if (name.isEmpty())
+        name = NameFromGrid(widget, true);
     for (QWidget *holder = widget->parentWidget(); name.isEmpty() && holder; holder = holder->parentWidget()) {
         if (auto *group = qobject_cast<QGroupBox *>(holder))
             name = WithoutMnemonic(group->title()).simplified();

@@ -970,7 +970,7 @@ void frmOnline::mnSave_Click()
     const QString waitCaption = lblWarten->text();
     // The waiting frame covers the list only while the file is written; the
     // write runs no events, so the frame is painted before it starts.
-    const bool saved = SaveMeasurementCsv(m_ctx, *m_list, m_receiver->ListSaved, [&](bool writing) {
+    const SaveResult result = SaveMeasurementCsv(m_ctx, *m_list, m_receiver->ListSaved, [&](bool writing) {
         if (writing) {
             lblWarten->setText(m_ctx.Text(673));
             showWaitFrame(true);
@@ -980,8 +980,7 @@ void frmOnline::mnSave_Click()
             lblWarten->setText(waitCaption);
         }
     });
-    if (!saved)
-        m_ctx.messages().show(m_ctx.Text(74));
+    ReportSaveFailure(m_ctx, result);
 }
 
 void frmOnline::Toolbar1_Click(int index)

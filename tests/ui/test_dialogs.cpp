@@ -369,7 +369,7 @@ void TestDialogs::tabOrderAsLaidOut()
     QStringList names;
     QCOMPARE(chain.mid(0, 9), (QList<QWidget *>{online.cmdControl[0], online.cmdControl[1], online.cmdControl[2],
                                                  online.cmdControl[5], online.cmdControl[3], online.cmdControl[6],
-                                                 online.cmdControl[9], online.cmdControl[4], online.cmdControl[10]}));
+                                                 online.cmdControl[10], online.cmdControl[4], online.cmdControl[9]}));
     QVERIFY(chain.contains(online.txtLumoIntervall));
     QString wrong = FirstOutOfReadingOrder(chain, online);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));

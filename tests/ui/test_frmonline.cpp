@@ -166,7 +166,7 @@ private Q_SLOTS:
     void deleteButtonsRenumber();
     void newestLineStaysInViewAtEveryTick_data();
     void newestLineStaysInViewAtEveryTick();
-    void saveWritesTheListAndAFailureSays74();
+    void saveWritesTheListCancelIsQuietAFailureSays74();
     void exitOffersTheSaveOfUnsavedValues_data();
     void exitOffersTheSaveOfUnsavedValues();
     void cancelledSaveKeepsTheWindowAndValues();
@@ -453,7 +453,7 @@ void TestFrmOnline::newestLineStaysInViewAtEveryTick()
     }
 }
 
-void TestFrmOnline::saveWritesTheListAndAFailureSays74()
+void TestFrmOnline::saveWritesTheListCancelIsQuietAFailureSays74()
 {
     OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
     run.start();
@@ -470,9 +470,18 @@ void TestFrmOnline::saveWritesTheListAndAFailureSays74()
     QVERIFY(run.fakes.messages.shown.isEmpty());
     QVERIFY(!run.window().frmWarten->isVisible());
 
+    // A cancel is the user's choice and says nothing; a write that fails says
+    // text 74 with the file and the system's reason.
     run.fakes.fileDialogs.fileNames.push_back(std::nullopt);
     run.window().mnSave->trigger();
-    QCOMPARE(run.fakes.messages.texts(), QStringList{run.ctx.Text(74)});
+    QVERIFY(run.fakes.messages.shown.isEmpty());
+    const QString unwritable = folder.filePath(QStringLiteral("missing/values.csv"));
+    run.fakes.fileDialogs.fileNames.push_back(unwritable);
+    run.window().mnSave->trigger();
+    QCOMPARE(run.fakes.messages.shown.size(), 1);
+    const ShownMessage failure = run.fakes.messages.shown.first();
+    QVERIFY(failure.text.startsWith(run.ctx.Text(74) + QLatin1Char('\r') + unwritable + QStringLiteral(": ")));
+    QCOMPARE(failure.icon, MsgIcon::Critical);
 }
 
 void TestFrmOnline::exitOffersTheSaveOfUnsavedValues_data()
@@ -517,7 +526,7 @@ void TestFrmOnline::cancelledSaveKeepsTheWindowAndValues()
     QVERIFY(run.waitForLines(1));
     run.fakes.fileDialogs.fileNames.push_back(std::nullopt);
     run.window().mnuFileExit->trigger();
-    QCOMPARE(run.fakes.messages.texts(), (QStringList{run.ctx.Text(810), run.ctx.Text(74)}));
+    QCOMPARE(run.fakes.messages.texts(), QStringList{run.ctx.Text(810)});
     QCOMPARE(run.quits, 0);
     QVERIFY(run.window().isVisible());
     QVERIFY(run.window().measurementList().count() >= 1);
