@@ -52,6 +52,15 @@ void AppWindows::showSplash(QWidget *parent)
     splash.exec();
 }
 
+bool AppWindows::otherWindowLetsGo(const QWidget &leaving)
+{
+    if (m_online && &leaving != m_online.get())
+        return m_online->OfferUnsavedValues(812);
+    if (m_offline && &leaving != m_offline.get())
+        return m_offline->OfferUnsavedValues(813);
+    return true;
+}
+
 void AppWindows::endProgram()
 {
     m_ended = true;

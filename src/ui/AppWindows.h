@@ -32,6 +32,10 @@ public:
     // The about window, modal; returns when the user dismissed it.
     void showSplash(QWidget *parent);
 
+    // Before the program ends from one main window, the other one (hidden
+    // after a mode switch) offers its unsaved values too. False: stay.
+    bool otherWindowLetsGo(const QWidget &leaving);
+
     // Ends the program: hides every window and leaves the event loop.
     void endProgram();
     bool programEnded() const { return m_ended; }

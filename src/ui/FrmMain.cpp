@@ -434,24 +434,32 @@ void FrmMain::MnExit_Click()
 
 bool FrmMain::EndProgram()
 {
-    // An empty list (a read that got no answer) is nothing to save.
-    if (!m_transfer.global_Saved && holdsValues()) {
-        switch (AskAboutUnsavedValues(m_ctx)) {
-        case UnsavedValuesChoice::Cancel:
-            return false;
-        case UnsavedValuesChoice::Save:
-            if (const SaveResult saved = saveValues(); !saved) {
-                ReportSaveFailure(m_ctx, saved);
-                SaveSettings(m_ctx);
-                return false;
-            }
-            break;
-        case UnsavedValuesChoice::Discard:
-            break;
-        }
-    }
+    // The online window, hidden after a mode switch, may hold values too.
+    const bool mayEnd = OfferUnsavedValues() && m_windows.otherWindowLetsGo(*this);
     SaveSettings(m_ctx);
+    if (!mayEnd)
+        return false;
     m_windows.endProgram();
+    return true;
+}
+
+bool FrmMain::OfferUnsavedValues(int textIndex)
+{
+    // An empty list (a read that got no answer) is nothing to save.
+    if (m_transfer.global_Saved || !holdsValues())
+        return true;
+    switch (AskAboutUnsavedValues(m_ctx, textIndex)) {
+    case UnsavedValuesChoice::Cancel:
+        return false;
+    case UnsavedValuesChoice::Save:
+        if (const SaveResult saved = saveValues(); !saved) {
+            ReportSaveFailure(m_ctx, saved);
+            return false;
+        }
+        return true;
+    case UnsavedValuesChoice::Discard:
+        break;
+    }
     return true;
 }
 

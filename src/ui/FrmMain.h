@@ -100,6 +100,9 @@ public:
     void mnHelp_Click();
     // True when the program ends; false keeps it running.
     bool EndProgram();
+    // Unsaved values: asks with text textIndex and saves when asked to. True
+    // when nothing is left unsaved against the user's will.
+    bool OfferUnsavedValues(int textIndex = 810);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -206,9 +206,9 @@ QString DisplayText(const QString &text)
     return shown;
 }
 
-UnsavedValuesChoice AskAboutUnsavedValues(const AppContext &ctx)
+UnsavedValuesChoice AskAboutUnsavedValues(const AppContext &ctx, int textIndex)
 {
-    const QString &text = ctx.Text(810);
+    const QString &text = ctx.Text(textIndex);
     const QString question = text.isEmpty() ? QStringLiteral("Die Messwerte wurden noch nicht gespeichert.\rMöchten Sie sie vor dem Beenden speichern?") : text;
     switch (ctx.messages().show(question, MsgButtons::SaveDiscardCancel, MsgIcon::Question)) {
     case MsgAnswer::Save: return UnsavedValuesChoice::Save;

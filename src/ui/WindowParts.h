@@ -74,8 +74,9 @@ QString Caption(const AppContext &ctx, int index, const QString &builtIn);
 
 // What to do with unsaved values when the user leaves: Save, Discard or
 // Cancel (stay). Both main windows ask it alike.
+// textIndex names whose values they are (810: the window's own).
 enum class UnsavedValuesChoice { Save, Discard, Cancel };
-UnsavedValuesChoice AskAboutUnsavedValues(const AppContext &ctx);
+UnsavedValuesChoice AskAboutUnsavedValues(const AppContext &ctx, int textIndex = 810);
 
 // Opens the help document named by the language module; when no program can
 // open it, says so with the document's path.

@@ -1053,19 +1053,9 @@ void frmOnline::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (!m_receiver->ListSaved && !mnuSend->isChecked()) {
-        switch (AskAboutUnsavedValues(m_ctx)) {
-        case UnsavedValuesChoice::Save:
-            mnSave_Click();
-            if (m_receiver->ListSaved)
-                break;
-            [[fallthrough]];
-        case UnsavedValuesChoice::Cancel:
-            event->ignore();
-            return;
-        case UnsavedValuesChoice::Discard:
-            break;
-        }
+    if (!OfferUnsavedValues() || !m_windows.otherWindowLetsGo(*this)) {
+        event->ignore();
+        return;
     }
     // What arrives from here on is not asked about, so it is not taken in.
     Timer2->stop();
@@ -1078,6 +1068,22 @@ void frmOnline::closeEvent(QCloseEvent *event)
     storePanelInputs();
     SaveSettings(m_ctx);
     m_windows.endProgram();
+}
+
+bool frmOnline::OfferUnsavedValues(int textIndex)
+{
+    if (m_receiver->ListSaved || mnuSend->isChecked())
+        return true;
+    switch (AskAboutUnsavedValues(m_ctx, textIndex)) {
+    case UnsavedValuesChoice::Save:
+        mnSave_Click();
+        return m_receiver->ListSaved;
+    case UnsavedValuesChoice::Cancel:
+        return false;
+    case UnsavedValuesChoice::Discard:
+        break;
+    }
+    return true;
 }
 
 bool frmOnline::FlushOutputBeforeUnload()

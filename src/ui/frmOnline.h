@@ -166,6 +166,11 @@ public:
     void setWakeupTimerActive(bool active) override;
     void waitHandlingEvents(int milliseconds) override;
 
+    // Unsaved list values: asks with text textIndex and saves when asked to.
+    // True when nothing is left unsaved against the user's will; keystroke
+    // mode asks nothing (its values went to another program).
+    bool OfferUnsavedValues(int textIndex = 810);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -181,6 +181,8 @@ private Q_SLOTS:
     void windowKeepsItsSizeAndFitsASmallScreen();
     void monitoringHeadingsStandOverTheirFields();
     void switchToOfflineAndBackKeepsUnsavedValues();
+    void exitFromOfflineOffersTheOnlineValues_data();
+    void exitFromOfflineOffersTheOnlineValues();
     void backFromOfflineWithASavedListKeepsCounting();
     void seriesFillsTheListAtItsInterval();
     void refusedIntervalShowsThePointAndSaysWhy_data();
@@ -779,6 +781,46 @@ void TestFrmOnline::switchToOfflineAndBackKeepsUnsavedValues()
     QVERIFY(run.window().MSComm1.PortOpen());
     QCOMPARE(run.lines().mid(0, kept.size()), kept);
     QVERIFY(!run.window().receiver().ListSaved);
+}
+
+// Values left unsaved in the hidden online window are offered when the
+// program ends from the offline window, as they would be from their own.
+void TestFrmOnline::exitFromOfflineOffersTheOnlineValues_data()
+{
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("save") << MsgAnswer::Save << true;
+    QTest::newRow("discard") << MsgAnswer::Discard << true;
+    QTest::newRow("cancel") << MsgAnswer::Cancel << false;
+}
+
+void TestFrmOnline::exitFromOfflineOffersTheOnlineValues()
+{
+    QFETCH(MsgAnswer, answer);
+    QFETCH(bool, ends);
+    OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
+    run.start();
+    QVERIFY(run.waitForLines(2));
+    Store().setValue(QStringLiteral("interface/port"), QStringLiteral("COM3"));
+    PseudoTerminal module;
+    AssignSerialDevice(run.ctx, 3, module.slavePath());
+    run.window().mnuOffline->trigger();
+    const QStringList kept = run.lines();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("online.csv"));
+    run.fakes.fileDialogs.fileNames.push_back(file);
+    run.fakes.messages.shown.clear();
+    run.fakes.messages.answerNext(answer);
+
+    run.windows.offline().MnExit_Click();
+
+    QCOMPARE(run.fakes.messages.texts().value(0), run.ctx.Text(812));
+    QCOMPARE(run.windows.programEnded(), ends);
+    QCOMPARE(run.quits, ends ? 1 : 0);
+    QCOMPARE(QFile::exists(file), answer == MsgAnswer::Save);
+    if (answer == MsgAnswer::Save)
+        QCOMPARE(ReadFile(file).count('\n'), kept.size());
+    QCOMPARE(run.lines(), kept); // the list itself is never changed
 }
 
 // Coming back with a saved list: the list starts empty, but the numbers go
