@@ -8,16 +8,20 @@
 #                   install, build and start the program against the bundled
 #                   instrument simulators, whatever your settings hold
 #   ./build.sh test install, build everything, run every test
+#   ./build.sh package
+#                   install, build the program and make a Debian package of it
+#                   in build/package (then: sudo apt install ./build/package/*.deb)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make qt6-base-dev qt6-serialport-dev libxtst-dev
           xvfb xauth xdotool x11-xkb-utils poppler-utils fonts-liberation2
-          qt6-translations-l10n xdg-utils libqt6svg6)
+          qt6-translations-l10n xdg-utils libqt6svg6
+          dpkg-dev file desktop-file-utils appstream man-db)
 BUILD_DIR=build
 
 usage() {
-    echo "usage: $0 run|demo [--protocol 1|2|3] [switches] | test" >&2
+    echo "usage: $0 run|demo [--protocol 1|2|3] [switches] | test | package" >&2
     exit 2
 }
 
@@ -242,6 +246,17 @@ case "$command" in
         build
         # An X server for the tests that type keystrokes; the others run offscreen.
         xvfb-run -a ctest --test-dir "$BUILD_DIR" --output-on-failure
+        ;;
+    package)
+        [ ${#switches[@]} -eq 0 ] && [ "$protocol" = 1 ] || usage
+        install_packages
+        build installable
+        rm -f "$BUILD_DIR"/package/tavo-connect_*.deb
+        cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$BUILD_DIR/package" > "$BUILD_DIR/cpack.log" \
+            || { cat "$BUILD_DIR/cpack.log" >&2; exit 1; }
+        deb=$(ls "$BUILD_DIR"/package/tavo-connect_*.deb)
+        echo "Built $deb"
+        echo "Install it with: sudo apt install ./$deb"
         ;;
     *)
         usage

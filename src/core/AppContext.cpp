@@ -34,3 +34,8 @@ QString VersionLabel()
 {
     return QStringLiteral("Version %1.%2.%3").arg(AppVersion::Major).arg(AppVersion::Minor).arg(AppVersion::Revision);
 }
+
+const QString &AppContext::dataDirectory() const
+{
+    return DataDirectory.isEmpty() ? ProgramDirectory : DataDirectory;
+}

@@ -28,6 +28,7 @@ struct AppContext
 
     // Language text by index; an index outside the table reads as empty.
     const QString &Text(int index) const;
+    const QString &dataDirectory() const;
 
     // Start-up
     QString AppName = QStringLiteral("Tavo Connect");
@@ -41,7 +42,8 @@ struct AppContext
     QString CrLf = QStringLiteral("\r\n");
     QString LanguageName;
     QString CommandLine;       // trimmed, as matched by the switches
-    QString ProgramDirectory;  // language modules and help documents live here
+    QString ProgramDirectory;  // the program's own folder (working folder of monitoring actions)
+    QString DataDirectory;     // language modules and help documents; the program's folder when empty
     std::array<QString, LangTextCount> LangText;
 
     // Settings (store section in brackets)

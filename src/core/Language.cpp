@@ -135,16 +135,17 @@ void LoadLanguage(AppContext &ctx, QString &name)
     if (TrimBlanks(name).isEmpty())
         name = QStringLiteral("english");
 
-    const QDir programDir(ctx.ProgramDirectory);
-    QString path = programDir.filePath(name + QStringLiteral(".txt"));
+    const QDir dataDir(ctx.dataDirectory());
+    QString path = dataDir.filePath(name + QStringLiteral(".txt"));
     if (!QFile::exists(path))
-        path = programDir.filePath(QStringLiteral("english.txt"));
+        path = dataDir.filePath(QStringLiteral("english.txt"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ctx.messages().show(QStringLiteral("No valid language module found!"), MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
 
+    Trace(ctx, QStringLiteral("Sprachmodul: ") + QDir::toNativeSeparators(path));
     Trace(ctx, QString());
     Trace(ctx, QStringLiteral("Folgende Sprachkonstanten wurden geladen:"));
 

@@ -17,7 +17,7 @@ QString GetLocaleString(LocaleInfo kind);
 // "german", "french", "spain" or "english" from the default locale.
 QString LanguageFromLocale();
 
-// Fills ctx.LangText from <program directory>/<name>.txt, falling back to
+// Fills ctx.LangText from <data directory>/<name>.txt, falling back to
 // english.txt. An empty name becomes "english".
 void LoadLanguage(AppContext &ctx, QString &name);
 

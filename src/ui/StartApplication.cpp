@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "AppWindows.h"
+#include "DataDirectory.h"
 #include "QtSeams.h"
 #include "Startup.h"
 #include "SubMain.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 int StartApplication(QApplication &app)
 {
@@ -16,10 +18,15 @@ int StartApplication(QApplication &app)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(ApplicationTitle());
     QApplication::setApplicationVersion(VersionLabel());
+    // Ties the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavoconnect.tavoconnect"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QGuiApplication::desktopFileName(),
+                                                 QIcon(QStringLiteral(":/icons/tavo-connect.svg"))));
 
     DesktopSeams platform;
     AppContext ctx(platform.seams());
     ctx.ProgramDirectory = QCoreApplication::applicationDirPath();
+    ctx.DataDirectory = FindDataDirectory(ctx.ProgramDirectory);
     AppWindows windows(ctx);
     const QString commandLine = JoinCommandLine(QCoreApplication::arguments());
     if (!SubMain(ctx, windows, commandLine, QDir::currentPath(), QuerySystemFacts()))

@@ -220,9 +220,9 @@ UnsavedValuesChoice AskAboutUnsavedValues(const AppContext &ctx, int textIndex)
 void OpenHelp(const AppContext &ctx)
 {
     const QString document = ctx.Text(77);
-    if (ctx.shell().open(document, QString(), ctx.ProgramDirectory))
+    if (ctx.shell().open(document, QString(), ctx.dataDirectory()))
         return;
-    const QString path = QDir::toNativeSeparators(QDir(ctx.ProgramDirectory).filePath(document));
+    const QString path = QDir::toNativeSeparators(QDir(ctx.dataDirectory()).filePath(document));
     QString text = ctx.Text(832);
     if (text.isEmpty())
         text = QStringLiteral("Die Hilfe konnte nicht geöffnet werden.\rSie liegt in der Datei:\r%1");

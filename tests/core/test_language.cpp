@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "DataDirectory.h"
 #include "FakeSeams.h"
 #include "Language.h"
 #include "TestEnvironment.h"
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void moduleWithoutAnyText_data();
     void moduleWithoutAnyText();
     void windows1252Module();
+    void dataDirectoryPrefersTheInstalledShareFolder_data();
+    void dataDirectoryPrefersTheInstalledShareFolder();
     void shippedModulesAreComplete_data();
     void shippedModulesAreComplete();
 };
@@ -138,7 +141,8 @@ void TestLanguage::traceListsEntriesInFileOrder()
     LoadLanguage(ctx, name);
 
     const QString trace = QString::fromUtf8(ReadFile(ctx.DebugFilePath));
-    const QString expectedStart = QStringLiteral("\r\nFolgende Sprachkonstanten wurden geladen:\r\n"
+    const QString expectedStart = QStringLiteral("Sprachmodul: ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("english.txt")))
+                                  + QStringLiteral("\r\n\r\nFolgende Sprachkonstanten wurden geladen:\r\n"
                                                  "0\tTavo Test\r\n1\tTwo  words\r\n2\tFirst \r Second\r\n3\ta=b=c\r\n");
     QVERIFY2(trace.startsWith(expectedStart), qPrintable(trace));
     QVERIFY(trace.indexOf(QStringLiteral("6\tfirst\r\n")) < trace.indexOf(QStringLiteral("6\treplaced\r\n")));
@@ -230,6 +234,46 @@ void TestLanguage::windows1252Module()
     QCOMPARE(ctx.Text(11), QStringLiteral("Batterie prüfen"));
     QCOMPARE(ctx.Text(22), QStringLiteral("Maßeinheiten"));
     QCOMPARE(ctx.Text(23), QStringLiteral("€ 5"));
+}
+
+void TestLanguage::dataDirectoryPrefersTheInstalledShareFolder_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("installed") << true << false << "share/tavo-connect";
+    QTest::newRow("build tree") << false << true << "bin";
+    QTest::newRow("both: the installed one") << true << true << "share/tavo-connect";
+    QTest::newRow("none: the program's folder") << false << false << "bin";
+}
+
+// Modules are looked up in ../share/tavo-connect and then beside the program,
+// and the language loaded is the one from the folder found.
+void TestLanguage::dataDirectoryPrefersTheInstalledShareFolder()
+{
+    QFETCH(bool, installed);
+    QFETCH(bool, beside);
+    QFETCH(QString, expected);
+    QTemporaryDir prefix;
+    const QDir root(prefix.path());
+    QVERIFY(root.mkpath(QStringLiteral("bin")));
+    QVERIFY(root.mkpath(QStringLiteral("share/tavo-connect")));
+    if (installed)
+        QVERIFY(WriteFile(root.filePath(QStringLiteral("share/tavo-connect/english.txt")), "0=installed\r\n"));
+    if (beside)
+        QVERIFY(WriteFile(root.filePath(QStringLiteral("bin/english.txt")), "0=beside\r\n"));
+
+    const QString found = FindDataDirectory(root.filePath(QStringLiteral("bin")));
+    QCOMPARE(found, root.filePath(expected));
+
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    ctx.ProgramDirectory = root.filePath(QStringLiteral("bin"));
+    ctx.DataDirectory = found;
+    QString name = QStringLiteral("english");
+    LoadLanguage(ctx, name);
+    QCOMPARE(ctx.Text(0), installed ? QStringLiteral("installed") : beside ? QStringLiteral("beside") : QString());
+    QCOMPARE(fakes.messages.shown.size(), installed || beside ? 0 : 1);
 }
 
 void TestLanguage::shippedModulesAreComplete_data()

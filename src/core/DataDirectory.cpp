@@ -1,0 +1,18 @@
+#include "DataDirectory.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString FindDataDirectory(const QString &programDirectory)
+{
+    const QDir program(programDirectory);
+    const QString candidates[] = {
+        QDir::cleanPath(program.filePath(QStringLiteral("../share/tavo-connect"))),
+        program.path(),
+    };
+    for (const QString &candidate : candidates) {
+        if (QFileInfo(QDir(candidate).filePath(QStringLiteral("english.txt"))).isFile())
+            return candidate;
+    }
+    return program.path();
+}

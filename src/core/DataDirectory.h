@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The folder that holds the language modules and help documents: the
+// installed share folder beside the program's bin folder, else the program's
+// own folder (the build tree keeps them there). The program's folder when
+// neither holds a module, so the missing module is reported as such.
+QString FindDataDirectory(const QString &programDirectory);

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Installs the built project into a temporary DESTDIR as a user's
+# `cmake --install` would, checks the layout and the desktop files with the
+# distribution's own validators, starts the installed program and builds the
+# Debian package.
+#   test_install.sh BUILD_DIR CMAKE CPACK
+set -uo pipefail
+build_dir=$1
+cmake=$2
+cpack=$3
+
+work=$(mktemp -d)
+root=$work/root
+failures=0
+program_pid=
+
+cleanup() {
+    [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+echo "== cmake --install into a DESTDIR"
+if ! DESTDIR=$root "$cmake" --install "$build_dir" --prefix /usr > "$work/install.log" 2>&1; then
+    cat "$work/install.log"
+    fail "cmake --install failed"
+fi
+
+app_id=org.tavoconnect.tavoconnect
+expected=(
+    usr/bin/tavo-connect
+    usr/bin/tavo-sim
+    usr/share/tavo-connect/english.txt
+    usr/share/tavo-connect/german.txt
+    usr/share/tavo-connect/french.txt
+    usr/share/tavo-connect/spain.txt
+    usr/share/tavo-connect/help_en.html
+    usr/share/tavo-connect/help_de.html
+    usr/share/tavo-connect/help_fr.html
+    usr/share/tavo-connect/help_es.html
+    "usr/share/applications/$app_id.desktop"
+    "usr/share/metainfo/$app_id.metainfo.xml"
+    "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+    usr/share/man/man1/tavo-connect.1.gz
+)
+for file in "${expected[@]}"; do
+    [ -f "$root/$file" ] || fail "$file not installed"
+done
+# Nothing lands beside the programs, and nothing outside the prefix.
+extra=$(cd "$root" && find . -type f | sed 's|^\./||' | sort | grep -vxF -f <(printf '%s\n' "${expected[@]}"))
+[ -z "$extra" ] || fail "unexpected files installed: $extra"
+[ -x "$root/usr/bin/tavo-connect" ] || fail "tavo-connect is not executable"
+
+echo "== desktop entry, metainfo, manual page"
+desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry invalid"
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$app_id.metainfo.xml" \
+    || fail "metainfo invalid"
+grep -q "^Icon=$app_id\$" "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry names another icon"
+man_text=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/tavo-connect.1.gz" 2> "$work/man.err")
+[ -s "$work/man.err" ] && fail "manual page warnings: $(cat "$work/man.err")"
+for heading in NAME SYNOPSIS DESCRIPTION SWITCHES FILES; do
+    grep -q "^$heading" <<< "$man_text" || fail "manual page lacks $heading"
+done
+
+echo "== the installed program uses the installed language module"
+# A text only the installed module has: a later line wins over an earlier one.
+module=$root/usr/share/tavo-connect/german.txt
+printf '0=Tavo Connect installiert\r\n' >> "$module"
+mkdir -p "$work/run" "$work/config"
+runtime=$work/runtime
+mkdir -m 0700 "$runtime"
+(cd "$work/run" && exec env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$runtime" \
+    "$root/usr/bin/tavo-connect" /DEUTSCH /DEBUG /OFFLINE > "$work/program.log" 2>&1) &
+program_pid=$!
+trace=$work/run/debug.txt
+found=
+for _ in $(seq 300); do
+    if [ -f "$trace" ] && grep -aq "^0	Tavo Connect installiert" "$trace"; then
+        found=yes
+        break
+    fi
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$found" ]; then
+    fail "the installed module's text is not in the trace"
+    cat "$trace" "$work/program.log" 2>/dev/null | head -40
+fi
+grep -aqF "Sprachmodul: $module" "$trace" 2>/dev/null || fail "the trace does not name $module"
+kill -TERM "$program_pid" 2>/dev/null
+wait "$program_pid" 2>/dev/null
+program_pid=
+
+echo "== Debian package"
+if ! "$cpack" -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log"
+    fail "cpack failed"
+fi
+deb=$(ls "$work"/package/tavo-connect_*.deb 2>/dev/null | head -n 1)
+if [ -z "$deb" ]; then
+    fail "no package built"
+else
+    echo "built $(basename "$deb")"
+    contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||')
+    for file in "${expected[@]}"; do
+        grep -qxF "$file" <<< "$contents" || fail "package lacks $file"
+    done
+    depends=$(dpkg-deb -f "$deb" Depends)
+    echo "Depends: $depends"
+    # Computed from the programs' libraries, plus the SVG plugins loaded at run time.
+    for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6printsupport6 libx11-6 libxtst6 libqt6svg6; do
+        grep -Eq "(^|, )$library( |,|$)" <<< "$depends" || fail "package does not depend on $library"
+    done
+    [ "$(dpkg-deb -f "$deb" Package)" = tavo-connect ] || fail "package name"
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "all install checks passed"
