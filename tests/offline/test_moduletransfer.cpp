@@ -25,6 +25,24 @@ QByteArray FullReadOnTheWire()
     return QByteArray("$B\r\n$R000\r\n") + QByteArray("$N\r\n").repeated(1023);
 }
 
+// Where two command logs part, readable: QCOMPARE shows only their starts.
+QString WireDifference(const QByteArray &actual, const QByteArray &expected)
+{
+    if (actual == expected)
+        return QString();
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    const auto around = [at](const QByteArray &bytes) {
+        return QString::fromLatin1(bytes.mid(std::max<qsizetype>(0, at - 12), 40).toPercentEncoding());
+    };
+    return QStringLiteral("%1 bytes against %2, first difference at %3: \"%4\" against \"%5\"")
+        .arg(actual.size())
+        .arg(expected.size())
+        .arg(at)
+        .arg(around(actual), around(expected));
+}
+
 QString DataAnswer(quint8 byte)
 {
     return QStringLiteral("!R") + QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper() + QStringLiteral("\r\n");
@@ -147,7 +165,8 @@ void TestModuleTransfer::completeReadOfEachDevice()
     offline.transfer.global_values[300].ValueMM = 4711; // an earlier module's value
 
     QVERIFY(offline.read());
-    QCOMPARE(host->receivedLog(), FullReadOnTheWire());
+    const QString difference = WireDifference(host->receivedLog(), FullReadOnTheWire());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
     for (int address = 0; address < 1024; ++address)
         QCOMPARE(offline.transfer.global_rcv_data[static_cast<size_t>(address)], DataAnswer(module.image[static_cast<size_t>(address)]));
 

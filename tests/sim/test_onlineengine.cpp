@@ -371,7 +371,16 @@ void TestOnlineEngine::sendsOnlyWhileThePortIsOpen()
     QByteArray line = ReadUntil(port, telegram(1) + telegram(2));
     QVERIFY2(line.startsWith(telegram(1) + telegram(2)), line.constData());
     port.close();
-    const int sent = host.timedValuesSent();
+    // A tick already under way as the port closes may still count; once the
+    // simulator has seen the hang-up the count stands still.
+    int sent = host.timedValuesSent();
+    for (int look = 0; look < 30; ++look) {
+        QTest::qWait(100);
+        const int now = host.timedValuesSent();
+        if (now == sent)
+            break;
+        sent = now;
+    }
     QTest::qWait(300);
     QCOMPARE(host.timedValuesSent(), sent);
 
