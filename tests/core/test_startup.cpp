@@ -181,9 +181,11 @@ void TestStartup::debugWritesTraceInCurrentDirectory()
     QCOMPARE(lines.value(13), QString());
     QCOMPARE(lines.value(14), QString());
     QCOMPARE(lines.value(15), QStringLiteral("Sprache gesetzt auf: english"));
-    QCOMPARE(lines.value(16), QString());
-    QCOMPARE(lines.value(17), QStringLiteral("Folgende Sprachkonstanten wurden geladen:"));
-    QVERIFY(lines.value(18).startsWith(QStringLiteral("0\t")));
+    QCOMPARE(lines.value(16), QStringLiteral("Sprachmodul: ")
+                                  + QDir::toNativeSeparators(QDir(ShippedProgramDirectory()).filePath(QStringLiteral("english.txt"))));
+    QCOMPARE(lines.value(17), QString());
+    QCOMPARE(lines.value(18), QStringLiteral("Folgende Sprachkonstanten wurden geladen:"));
+    QVERIFY(lines.value(19).startsWith(QStringLiteral("0\t")));
     QCOMPARE(lines.mid(lines.size() - 4), (QStringList{QString(), QString(), QString(), QString()}));
     QVERIFY(!lines.contains(QStringLiteral("old content of an earlier run")));
 
