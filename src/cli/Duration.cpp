@@ -31,16 +31,14 @@ std::optional<qint64> ParseDuration(const QString &text)
     bool unitless = false;
     while (parts.hasNext()) {
         const auto match = parts.next();
-        // "90" alone is seconds; "1h30" is no duration anyone means.
-        if (unitless)
-            return std::nullopt;
         unitless = match.captured(2).isEmpty();
         total += match.captured(1).toLongLong() * UnitMs(unitless ? QLatin1Char('s') : match.captured(2).at(0));
         if (total > MaxDurationMs)
             return std::nullopt;
         ++count;
     }
-    if (count == 0 || total <= 0)
+    // "90" alone is seconds; "1h30" is no duration anyone means.
+    if (count == 0 || total <= 0 || (unitless && count > 1))
         return std::nullopt;
     return total;
 }
