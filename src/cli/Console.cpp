@@ -68,8 +68,11 @@ MsgAnswer ConsoleMessages::show(const QString &text, MsgButtons buttons, MsgIcon
     const QString shown = m_portLabel.isEmpty() ? text : m_portLabel + QStringLiteral(": ") + text;
     if (m_keep)
         m_kept = shown;
-    else
+    else {
+        if (m_beforePrint)
+            m_beforePrint();
         ReportError(shown);
+    }
     if (m_onShown)
         m_onShown();
     return MsgAnswer::Ok;

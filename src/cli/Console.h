@@ -73,6 +73,8 @@ public:
     int shownCount() const { return m_shown; }
     // Called after each shown (not asked) message.
     void setOnShown(std::function<void()> onShown) { m_onShown = std::move(onShown); }
+    // Called before a message is printed (a progress bar ends its line).
+    void setBeforePrint(std::function<void()> beforePrint) { m_beforePrint = std::move(beforePrint); }
 
 private:
     bool m_answerYes = false;
@@ -81,6 +83,7 @@ private:
     QString m_kept;
     int m_shown = 0;
     std::function<void()> m_onShown;
+    std::function<void()> m_beforePrint;
 };
 
 // The save dialog of a command: the file name given on the command line.

@@ -100,10 +100,12 @@ std::unique_ptr<SerialPort> OpenModulePort(AppContext &ctx, ConsoleMessages &mes
 }
 
 // A lost device ends the transfer through the engine; the terminal hears why.
-void TellWhenLost(AppContext &ctx, SerialPort &port, bool &lost)
+void TellWhenLost(AppContext &ctx, SerialPort &port, bool &lost, ProgressDisplay *progress = nullptr)
 {
-    QObject::connect(&port, &SerialPort::lost, &port, [&ctx, &port, &lost](const QString &reason) {
+    QObject::connect(&port, &SerialPort::lost, &port, [&ctx, &port, &lost, progress](const QString &reason) {
         lost = true;
+        if (progress)
+            progress->finish();
         ReportError(PortLabel(ctx.ComPort, port.device()) + QStringLiteral(": ")
                     + CliString(ctx, CliText::DeviceLost, "The connection to the device was lost.") + QLatin1Char('\n')
                     + reason);
@@ -155,10 +157,12 @@ int RunRead(AppContext &ctx, ConsoleMessages &messages, const ReadRequest &reque
     ConsoleModuleWindow window(&progress);
     ModuleTransfer transfer(ctx, *port, window);
     bool lost = false;
-    TellWhenLost(ctx, *port, lost);
+    messages.setBeforePrint([&progress] { progress.finish(); });
+    TellWhenLost(ctx, *port, lost, &progress);
     transfer.BtnRdData_Click();
     window.waitForEnd();
     progress.finish();
+    messages.setBeforePrint({});
     port->close();
     if (!window.complete || !window.decoded || lost)
         return ExitDeviceFailure; // the engine's message has told why
