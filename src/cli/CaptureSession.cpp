@@ -53,10 +53,10 @@ void CaptureSession::stop()
 {
     if (m_ended)
         return;
-    // Values that have arrived complete are kept.
-    if (m_port.PortOpen() && !m_timer2.isActive())
-        return end(ExitSuccess); // a step is under way; the ended flag stops it afterwards
-    ReceiveTelegrams();
+    // Values that have arrived complete are kept. While a step is under way
+    // (its timer stopped), that step takes them; the ended flag stops it after.
+    if (m_timer2.isActive())
+        ReceiveTelegrams();
     end(ExitSuccess);
 }
 
@@ -86,7 +86,8 @@ void CaptureSession::appendListLine(const QString &line)
     if (!m_file.append(line)) {
         ReportError(CliString(m_ctx, CliText::FileNotWritten, "The file cannot be written:") + QLatin1Char(' ')
                     + m_file.fileName() + QStringLiteral(": ") + m_file.errorString());
-        return end(ExitDeviceFailure);
+        end(ExitDeviceFailure);
+        return;
     }
     PrintOut(line + QLatin1Char('\n'));
     ++m_written;

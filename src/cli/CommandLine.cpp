@@ -207,7 +207,7 @@ QString CheckedPort(const QString &port)
     static const QRegularExpression name(QStringLiteral("^COM([1-9]|[12][0-9]|3[0-2])$"));
     if (name.match(upper).hasMatch())
         return upper;
-    return IsUsableDevicePath(port.trimmed()) && !port.startsWith(QLatin1String("COM")) ? port.trimmed() : QString();
+    return IsUsableDevicePath(port.trimmed()) ? port.trimmed() : QString();
 }
 
 // --port, else the stored port; false after a usage error.
