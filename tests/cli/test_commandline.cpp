@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 namespace {
 
 constexpr int RunTimeoutMs = 60000;
@@ -107,8 +109,11 @@ private Q_SLOTS:
     void captureGivesTheListLines_data();
     void captureGivesTheListLines();
     void captureContinuesAnExistingFile();
-    void terminateLeavesACompleteFile();
+    void stopSignalLeavesACompleteFile_data();
+    void stopSignalLeavesACompleteFile();
+    void durationEndsCapture();
     void lostDeviceEndsCapture();
+    void lostModuleEndsRead();
     void usageErrors_data();
     void usageErrors();
     void unusableStoredSettingsAreUsageErrors_data();
@@ -403,8 +408,16 @@ void TestCommandLine::captureContinuesAnExistingFile()
     QVERIFY(records.at(3).startsWith(QStringLiteral("00002;+0001.25;mm;")));
 }
 
-void TestCommandLine::terminateLeavesACompleteFile()
+void TestCommandLine::stopSignalLeavesACompleteFile_data()
 {
+    QTest::addColumn<int>("stopSignal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("Ctrl+C") << int(SIGINT);
+}
+
+void TestCommandLine::stopSignalLeavesACompleteFile()
+{
+    QFETCH(int, stopSignal);
     sim::OnlineSimulatorOptions options;
     options.engine.protocol = sim::OnlineProtocol::Three;
     options.engine.intervalMs = 10;
@@ -421,7 +434,7 @@ void TestCommandLine::terminateLeavesACompleteFile()
              env());
     QVERIFY(process.waitForStarted());
     QVERIFY(QTest::qWaitFor([&] { return Lines(ReadFile(csv)).size() >= 8; }, RunTimeoutMs));
-    process.terminate(); // SIGTERM
+    QCOMPARE(::kill(pid_t(process.processId()), stopSignal), 0);
     QVERIFY(process.waitForFinished(RunTimeoutMs));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
@@ -436,6 +449,26 @@ void TestCommandLine::terminateLeavesACompleteFile()
         QVERIFY(records.at(i).startsWith(QStringLiteral("%1;A").arg(i + 1, 5, 10, QLatin1Char('0'))));
     }
     QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("Values written: %1").arg(records.size())));
+}
+
+void TestCommandLine::durationEndsCapture()
+{
+    sim::OnlineSimulatorOptions options;
+    options.engine.intervalMs = 50;
+    sim::OnlineSimulatorHost online(options);
+    QVERIFY(online.start());
+    StoreSetting(QStringLiteral("Ports/COM2"), online.devicePath());
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("short.csv"));
+    const CliResult capture = RunCli({QStringLiteral("capture"), QStringLiteral("--port"), QStringLiteral("COM2"),
+                                      QStringLiteral("--protocol"), QStringLiteral("1"), QStringLiteral("--csv"), csv,
+                                      QStringLiteral("--duration"), QStringLiteral("1s")},
+                                     env());
+    QVERIFY2(capture.exitCode == 0, qPrintable(capture.err));
+    const QStringList records = Lines(ReadFile(csv));
+    QVERIFY(!records.isEmpty());
+    for (const QString &record : records)
+        QVERIFY2(StampedRecord.match(record).hasMatch(), qPrintable(record));
 }
 
 void TestCommandLine::lostDeviceEndsCapture()
@@ -466,6 +499,38 @@ void TestCommandLine::lostDeviceEndsCapture()
     QVERIFY(bytes.endsWith("\r\n"));
     for (const QString &record : Lines(bytes))
         QVERIFY2(StampedRecord.match(record).hasMatch(), qPrintable(record));
+}
+
+void TestCommandLine::lostModuleEndsRead()
+{
+    const auto generated = sim::GenerateModule({1, sim::DefaultRecordCount, std::nullopt});
+    sim::ModuleSimulatorOptions options;
+    options.image = generated->image;
+    options.baud = 9600; // slow enough to pull the plug in the middle
+    sim::ModuleSimulatorHost module(options);
+    QVERIFY(module.start());
+    const QString device = module.devicePath();
+    StoreSetting(QStringLiteral("Ports/COM8"), device);
+    QTemporaryDir folder;
+    QProcess process;
+    StartCli(process,
+             {QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("COM8"), QStringLiteral("--out"),
+              folder.filePath(QStringLiteral("cut.dat"))},
+             env());
+    QString err;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            err += QString::fromUtf8(process.readAllStandardError());
+            return err.contains(QStringLiteral(": 10 %"));
+        },
+        RunTimeoutMs));
+    module.stop();
+    QVERIFY(process.waitForFinished(RunTimeoutMs));
+    err += QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("COM8 (%1): The connection to the device was lost.").arg(device)), qPrintable(err));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("cut.dat"))));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("cut.csv"))));
 }
 
 void TestCommandLine::usageErrors_data()
