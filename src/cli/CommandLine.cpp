@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -86,7 +87,6 @@ class CommandOptions
 {
 public:
     explicit CommandOptions(const QString &command)
-        : m_command(command)
     {
         m_parser.setApplicationDescription(Description(command));
         m_parser.addHelpOption();
@@ -170,7 +170,6 @@ private:
                               "and echoes each list line to stdout. Ctrl+C ends it with the file complete.");
     }
 
-    QString m_command;
     QCommandLineParser m_parser;
     QString m_error;
     QString m_unknownSwitch;
