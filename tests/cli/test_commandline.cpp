@@ -171,14 +171,20 @@ void TestCommandLine::readEqualsTheWindowsSave_data()
     QTest::addColumn<int>("unit");
     QTest::addColumn<int>("decimalPoint"); // Dezimalpunkt: 1 comma, 0 point
     QTest::addColumn<bool>("asOptions");   // unit and decimal given as options, not stored
+    QTest::addColumn<QString>("locale");   // of both paths; the files take its decimal character
 
+    const QString c = QStringLiteral("C.UTF-8");
+    const QString german = QStringLiteral("de_DE.UTF-8");
     for (int row = 0; row <= 5; ++row)
-        QTest::addRow("row %d, mm, settings", row) << row << 0 << 1 << false;
-    QTest::newRow("row 0, ftin, options") << 0 << 1 << 0 << true;
-    QTest::newRow("row 1, m, options") << 1 << 2 << 1 << true;
-    QTest::newRow("row 3, ftin, settings") << 3 << 1 << 0 << false;
-    QTest::newRow("row 4, m, settings") << 4 << 2 << 0 << false;
-    QTest::newRow("row 5, m, options") << 5 << 2 << 0 << true;
+        QTest::addRow("row %d, mm, settings", row) << row << 0 << 1 << false << c;
+    QTest::newRow("row 0, ftin, options") << 0 << 1 << 0 << true << c;
+    QTest::newRow("row 1, m, options") << 1 << 2 << 1 << true << c;
+    QTest::newRow("row 3, ftin, settings") << 3 << 1 << 0 << false << c;
+    QTest::newRow("row 4, m, settings") << 4 << 2 << 0 << false << c;
+    QTest::newRow("row 5, m, options") << 5 << 2 << 0 << true << c;
+    QTest::newRow("row 2, mm, german locale, comma") << 2 << 0 << 1 << false << german;
+    QTest::newRow("row 5, m, german locale, point") << 5 << 2 << 0 << true << german;
+    QTest::newRow("row 0, ftin, german locale, comma") << 0 << 1 << 1 << false << german;
 }
 
 void TestCommandLine::readEqualsTheWindowsSave()
@@ -187,6 +193,8 @@ void TestCommandLine::readEqualsTheWindowsSave()
     QFETCH(int, unit);
     QFETCH(int, decimalPoint);
     QFETCH(bool, asOptions);
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale.section(QLatin1Char('.'), 0, 0)));
 
     const auto generated = sim::GenerateModule({row, sim::DefaultRecordCount, std::nullopt});
     QVERIFY(generated);
@@ -240,13 +248,16 @@ void TestCommandLine::readEqualsTheWindowsSave()
     if (asOptions)
         arguments << QStringLiteral("--unit") << QStringList{"mm", "ftin", "m"}.at(unit) << QStringLiteral("--decimal")
                   << (decimalPoint == 1 ? QStringLiteral("comma") : QStringLiteral("point"));
-    const CliResult read = RunCli(arguments, env());
+    arguments << QStringLiteral("/ENGLISH"); // the progress lines below are English in every locale
+    const CliResult read = RunCli(arguments, HeadlessEnvironment(m_settings->path(), locale));
     QVERIFY2(read.exitCode == 0, qPrintable(read.err));
     QCOMPARE(read.status, QProcess::NormalExit);
 
     // The same two files, byte for byte; a name without suffix became .dat.
     const QByteArray windowDatBytes = ReadFile(windowDat);
     QVERIFY(!windowDatBytes.isEmpty());
+    if (locale.startsWith(QLatin1String("de")))
+        QCOMPARE(windowDatBytes.contains(','), decimalPoint == 1); // the locale's decimal character
     QCOMPARE(ReadFile(folder.filePath(QStringLiteral("cli.dat"))), windowDatBytes);
     QCOMPARE(ReadFile(folder.filePath(QStringLiteral("cli.csv"))), ReadFile(folder.filePath(QStringLiteral("window.csv"))));
     // The value list as the window shows it.
