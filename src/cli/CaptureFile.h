@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+// The CSV file of a capture: each list line is appended as its record the
+// moment it arrives and handed to the system at once, so an ended program
+// loses nothing and a crash at most the record being written. An existing
+// file is continued, never replaced.
+class CaptureFile final
+{
+public:
+    explicit CaptureFile(const QString &path);
+
+    // False with the system's reason in errorString().
+    bool open();
+    bool append(const QString &listLine);
+    // Onto the disk, once per polling step rather than per record.
+    void sync();
+    QString errorString() const;
+    QString fileName() const { return m_file.fileName(); }
+
+private:
+    QFile m_file;
+};

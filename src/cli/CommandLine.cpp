@@ -1,0 +1,363 @@
+#include "CommandLine.h"
+
+#include "AppContext.h"
+#include "CaptureFile.h"
+#include "CaptureSession.h"
+#include "CommandOptions.h"
+#include "Console.h"
+#include "DeviceTable.h"
+#include "Duration.h"
+#include "ModuleCommands.h"
+#include "PortListing.h"
+#include "PortMapping.h"
+#include "PortSettings.h"
+#include "PortSetup.h"
+#include "SerialPort.h"
+#include "Settings.h"
+#include "Startup.h"
+#include "StopSignals.h"
+#include "Trace.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const QStringList Commands = {QStringLiteral("ports"), QStringLiteral("read"), QStringLiteral("battery"),
+                              QStringLiteral("clear"), QStringLiteral("capture")};
+
+bool IsHelpOption(const QString &argument)
+{
+    return argument == QLatin1String("--help") || argument == QLatin1String("-h") || argument == QLatin1String("-?")
+           || argument == QLatin1String("--help-all") || argument == QLatin1String("help");
+}
+
+bool IsVersionOption(const QString &argument)
+{
+    return argument == QLatin1String("--version") || argument == QLatin1String("-v");
+}
+
+QString VersionText()
+{
+    return QStringLiteral("tavo-connect %1.%2.%3\n").arg(AppVersion::Major).arg(AppVersion::Minor).arg(AppVersion::Revision);
+}
+
+QString GeneralHelp()
+{
+    return QStringLiteral(
+        "Usage: tavo-connect COMMAND [options] [switches]\n"
+        "Reads memory modules and captures the values of measuring instruments without a window.\n"
+        "\n"
+        "Commands:\n"
+        "  ports     the port names with their serial devices, and the serial devices of the system\n"
+        "  read      reads the memory module into a .dat file and its .csv twin, or lists it\n"
+        "  battery   checks the battery of the memory module\n"
+        "  clear     clears the memory module (only with --yes)\n"
+        "  capture   writes the values of an instrument into a CSV file as they arrive\n"
+        "\n"
+        "Switches, as for the windows: /ENGLISH /DEUTSCH /SPAIN /FRENCH (language of the messages),\n"
+        "/NOKDOT, /NOACK, /CLEAR (the factory settings instead of the stored ones), /debug (trace file).\n"
+        "Options not given come from the settings of the windows, which a command never changes.\n"
+        "Exit codes: 0 success, 1 instrument, port or file failure, 2 usage error.\n"
+        "\n"
+        "\"tavo-connect COMMAND --help\" lists the options of a command.\n"
+        "Without a command the program opens its windows.\n");
+}
+
+// One command's options and what they were given.
+struct CommandContext
+{
+    ConsoleMessages messages;
+    GivenFileName fileName;
+    NoShell shell;
+    SystemClock clock;
+    AppContext ctx{Seams{&messages, &fileName, &shell, &clock}};
+};
+
+int UsageError(const AppContext &ctx, const QString &text)
+{
+    ReportError(text + QLatin1Char('\n')
+                + CliString(ctx, CliText::SeeHelp,
+                            "Use \"tavo-connect --help\" for the commands and \"tavo-connect COMMAND --help\" for their options."));
+    return ExitUsage;
+}
+
+QString InvalidValue(const AppContext &ctx, const QString &option, const QString &value, const QString &expected)
+{
+    return QStringLiteral("%1 --%2 \"%3\" (%4)")
+        .arg(CliString(ctx, CliText::InvalidValue, "Invalid value:"), option, value, expected);
+}
+
+// A port name COM1..COM32 or a device path, normalised; empty when it is neither.
+QString CheckedPort(const QString &port)
+{
+    const QString upper = port.trimmed().toUpper();
+    static const QRegularExpression name(QStringLiteral("^COM([1-9]|[12][0-9]|3[0-2])$"));
+    if (name.match(upper).hasMatch())
+        return upper;
+    return IsUsableDevicePath(port.trimmed()) ? port.trimmed() : QString();
+}
+
+// --port, else the stored port; false after a usage error.
+bool ChoosePort(const AppContext &ctx, const CommandOptions &options, QString &port, int &exitCode)
+{
+    if (options.isSet(QStringLiteral("port"))) {
+        const QString given = CheckedPort(options.value(QStringLiteral("port")));
+        if (given.isEmpty()) {
+            exitCode = UsageError(ctx, InvalidValue(ctx, QStringLiteral("port"), options.value(QStringLiteral("port")),
+                                                    QStringLiteral("COM1..COM32, /dev/...")));
+            return false;
+        }
+        port = given;
+        return true;
+    }
+    if (PortNumberOf(port) <= 0 || port.compare(QLatin1String("COM0"), Qt::CaseInsensitive) == 0) {
+        exitCode = UsageError(ctx, CliString(ctx, CliText::NoPortGiven,
+                                             "No port is given. Name one with --port or choose one in the options."));
+        return false;
+    }
+    return true;
+}
+
+int RunPorts(AppContext &ctx)
+{
+    PrintOut(PortListing(ctx));
+    return ExitSuccess;
+}
+
+int RunReadCommand(CommandContext &run, const CommandOptions &options)
+{
+    AppContext &ctx = run.ctx;
+    if (options.isSet(QStringLiteral("unit"))) {
+        const QString unit = options.value(QStringLiteral("unit")).toLower();
+        const QStringList units = {QStringLiteral("mm"), QStringLiteral("ftin"), QStringLiteral("m")};
+        const qsizetype index = unit == QLatin1String("in") ? 1 : units.indexOf(unit);
+        if (index < 0)
+            return UsageError(ctx, InvalidValue(ctx, QStringLiteral("unit"), options.value(QStringLiteral("unit")),
+                                                QStringLiteral("mm, ftin, m")));
+        ctx.Unitsystem = qint16(index);
+    }
+    if (options.isSet(QStringLiteral("decimal"))) {
+        const QString decimal = options.value(QStringLiteral("decimal")).toLower();
+        if (decimal == QLatin1String("comma") || decimal == QLatin1String(","))
+            ctx.Dezimalpunkt = 1;
+        else if (decimal == QLatin1String("point") || decimal == QLatin1String("."))
+            ctx.Dezimalpunkt = 0;
+        else
+            return UsageError(ctx, InvalidValue(ctx, QStringLiteral("decimal"), options.value(QStringLiteral("decimal")),
+                                                QStringLiteral("comma, point")));
+    }
+    ReadRequest request;
+    request.outFile = options.value(QStringLiteral("out"));
+    request.printList = options.isSet(QStringLiteral("print-list"));
+    if (options.isSet(QStringLiteral("out")) && request.outFile.trimmed().isEmpty())
+        return UsageError(ctx, InvalidValue(ctx, QStringLiteral("out"), request.outFile, QStringLiteral("FILE.dat")));
+    if (request.outFile.isEmpty() && !request.printList)
+        return UsageError(ctx, CliString(ctx, CliText::NoOutputGiven, "Give --out FILE.dat or --print-list."));
+    run.fileName.setFileName(request.outFile);
+    return RunRead(ctx, run.messages, request);
+}
+
+int RunCaptureCommand(CommandContext &run, const CommandOptions &options)
+{
+    AppContext &ctx = run.ctx;
+    if (options.isSet(QStringLiteral("protocol"))) {
+        const QString protocol = options.value(QStringLiteral("protocol")).trimmed();
+        if (protocol != QLatin1String("1") && protocol != QLatin1String("2") && protocol != QLatin1String("3"))
+            return UsageError(ctx, InvalidValue(ctx, QStringLiteral("protocol"), protocol, QStringLiteral("1, 2, 3")));
+        ctx.OnlineProtocol = QStringLiteral("Protokoll_") + protocol;
+    }
+    const QStringList protocols = {QStringLiteral("Protokoll_1"), QStringLiteral("Protokoll_2"), QStringLiteral("Protokoll_3")};
+    if (!protocols.contains(ctx.OnlineProtocol))
+        return UsageError(ctx, CliString(ctx, CliText::NoProtocolGiven,
+                                         "No protocol is given. Name one with --protocol or choose one in the online options."));
+    if (options.isSet(QStringLiteral("parameters"))) {
+        const QString parameters = options.value(QStringLiteral("parameters")).trimmed();
+        if (!ParsePortSettings(parameters))
+            return UsageError(ctx, InvalidValue(ctx, QStringLiteral("parameters"), parameters, QStringLiteral("9600,n,8,1")));
+        ctx.OnlineSettings = parameters;
+    } else if (ctx.OnlineSettings.trimmed().isEmpty()) {
+        ctx.OnlineSettings = QStringLiteral("9600,n,8,1");
+    }
+    const QString csv = options.value(QStringLiteral("csv"));
+    if (csv.trimmed().isEmpty())
+        return UsageError(ctx, InvalidValue(ctx, QStringLiteral("csv"), csv, QStringLiteral("FILE.csv")));
+    std::optional<qint64> count;
+    if (options.isSet(QStringLiteral("count"))) {
+        bool ok = false;
+        const qint64 value = options.value(QStringLiteral("count")).toLongLong(&ok);
+        if (!ok || value <= 0)
+            return UsageError(ctx, InvalidValue(ctx, QStringLiteral("count"), options.value(QStringLiteral("count")),
+                                                QStringLiteral("1, 2, 3 ...")));
+        count = value;
+    }
+    std::optional<qint64> durationMs;
+    if (options.isSet(QStringLiteral("duration"))) {
+        durationMs = ParseDuration(options.value(QStringLiteral("duration")));
+        if (!durationMs)
+            return UsageError(ctx, InvalidValue(ctx, QStringLiteral("duration"), options.value(QStringLiteral("duration")),
+                                                QStringLiteral("90s, 15m, 2h, 1h30m")));
+    }
+    if (options.isSet(QStringLiteral("no-ack")))
+        ctx.NoAck = true;
+
+    SerialPort port;
+    port.CommPort = std::max(1, PortNumberOf(ctx.OnlinePort));
+    port.Settings = ctx.OnlineSettings;
+    const QString device = DeviceForPort(ctx, ctx.OnlinePort);
+    const QString label = PortLabel(ctx.OnlinePort, device);
+    QString reason;
+    if (!port.open(device, &reason)) {
+        ReportError(label + QStringLiteral(": ")
+                    + CliString(ctx, CliText::PortNotOpened, "The serial port cannot be opened.") + QLatin1Char('\n')
+                    + reason);
+        return ExitDeviceFailure;
+    }
+    CaptureFile file(csv);
+    if (!file.open()) {
+        ReportError(CliString(ctx, CliText::FileNotWritten, "The file cannot be written:") + QLatin1Char(' ') + csv
+                    + QStringLiteral(": ") + file.errorString());
+        return ExitDeviceFailure;
+    }
+
+    QEventLoop loop;
+    CaptureSession session(ctx, port, file, count);
+    StopSignals stopSignals;
+    QObject::connect(&session, &CaptureSession::ended, &loop, &QEventLoop::exit);
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &session, &CaptureSession::stop);
+    // Waited for in steps of at most an hour: a QTimer cannot wait a month at once.
+    const QDeadlineTimer deadline(durationMs.value_or(0), Qt::PreciseTimer);
+    QTimer duration;
+    duration.setSingleShot(true);
+    duration.setTimerType(Qt::PreciseTimer);
+    const auto armDuration = [&] { duration.start(int(std::min<qint64>(deadline.remainingTime(), 3600 * 1000))); };
+    QObject::connect(&duration, &QTimer::timeout, &session, [&] {
+        if (deadline.hasExpired())
+            session.stop();
+        else
+            armDuration();
+    });
+    if (durationMs)
+        armDuration();
+    PrintError(CliString(ctx, CliText::WaitingForValues, "Waiting for values on") + QLatin1Char(' ') + label
+               + QStringLiteral(" ...\n"));
+    bool ended = false;
+    int exitCode = ExitSuccess;
+    QObject::connect(&session, &CaptureSession::ended, &loop, [&](int code) {
+        ended = true;
+        exitCode = code;
+    });
+    session.start();
+    if (!ended)
+        exitCode = loop.exec();
+    port.close();
+    PrintError(QStringLiteral("%1 %2 %3 (%4)\n")
+                   .arg(CliString(ctx, CliText::CaptureEnded, "Capture ended."),
+                        CliString(ctx, CliText::ValuesWritten, "Values written:"))
+                   .arg(session.valuesWritten())
+                   .arg(QDir::toNativeSeparators(csv)));
+    return exitCode;
+}
+
+int RunModuleCommand(CommandContext &run, const QString &command, const CommandOptions &options)
+{
+    AppContext &ctx = run.ctx;
+    int exitCode = ExitSuccess;
+    if (!ChoosePort(ctx, options, ctx.ComPort, exitCode))
+        return exitCode;
+    if (command == QLatin1String("read"))
+        return RunReadCommand(run, options);
+    if (command == QLatin1String("battery"))
+        return RunBattery(ctx, run.messages);
+    if (!options.isSet(QStringLiteral("yes"))) {
+        ReportError(CliString(ctx, CliText::ClearNeedsYes,
+                              "Clearing deletes every value stored in the memory module. Add --yes to clear it."));
+        return ExitUsage;
+    }
+    return RunClear(ctx, run.messages);
+}
+
+} // namespace
+
+bool IsCommandLineCall(int argc, char *argv[])
+{
+    if (argc < 2 || !argv[1] || !argv[1][0])
+        return false;
+    const QString first = QString::fromLocal8Bit(argv[1]);
+    if (IsHelpOption(first) || IsVersionOption(first))
+        return true;
+    return !first.startsWith(QLatin1Char('/')) && !first.startsWith(QLatin1Char('-'));
+}
+
+int RunCommandLine(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavo-connect"));
+    QCoreApplication::setApplicationVersion(
+        QStringLiteral("%1.%2.%3").arg(AppVersion::Major).arg(AppVersion::Minor).arg(AppVersion::Revision));
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString command = arguments.value(1);
+    if (IsVersionOption(command)) {
+        PrintOut(VersionText());
+        return ExitSuccess;
+    }
+
+    CommandContext run;
+    AppContext &ctx = run.ctx;
+    ctx.ProgramDirectory = QCoreApplication::applicationDirPath();
+    // Only whole arguments count as switches here: a file name may hold "/debug".
+    QStringList switches;
+    for (const QString &argument : arguments.mid(2)) {
+        if (IsKnownSwitch(argument))
+            switches.append(argument);
+    }
+    const QString switchLine = switches.join(QLatin1Char(' '));
+    const bool tracing = HasSwitch(switchLine, QStringLiteral("/debug"));
+    if (!PrepareStart(ctx, switchLine, QDir::currentPath(), tracing ? QuerySystemFacts() : SystemFacts{}))
+        return ExitDeviceFailure;
+    Trace(ctx, QStringLiteral("Kommandozeile: ") + arguments.mid(1).join(QLatin1Char(' ')));
+
+    if (IsHelpOption(command)) {
+        PrintOut(GeneralHelp());
+        return ExitSuccess;
+    }
+    if (!Commands.contains(command))
+        return UsageError(ctx, CliString(ctx, CliText::UnknownCommand, "Unknown command:") + QStringLiteral(" \"")
+                                   + command + QLatin1Char('"'));
+
+    CommandOptions options(command);
+    if (!options.parse(arguments)) {
+        if (!options.unknownSwitch().isEmpty())
+            return UsageError(ctx, CliString(ctx, CliText::UnknownSwitch, "Unknown switch:") + QStringLiteral(" \"")
+                                       + options.unknownSwitch() + QLatin1Char('"'));
+        return UsageError(ctx, options.error());
+    }
+    if (options.isSet(QStringLiteral("help"))) {
+        PrintOut(options.helpText());
+        return ExitSuccess;
+    }
+    if (options.isSet(QStringLiteral("version"))) {
+        PrintOut(VersionText());
+        return ExitSuccess;
+    }
+
+    LoadSettings(ctx);
+    ReadComPorts(ctx);
+    if (command == QLatin1String("ports"))
+        return RunPorts(ctx);
+    if (command == QLatin1String("capture")) {
+        int exitCode = ExitSuccess;
+        if (!ChoosePort(ctx, options, ctx.OnlinePort, exitCode))
+            return exitCode;
+        return RunCaptureCommand(run, options);
+    }
+    FillTavoDeviceList(ctx);
+    return RunModuleCommand(run, command, options);
+}

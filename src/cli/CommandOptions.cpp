@@ -1,0 +1,96 @@
+#include "CommandOptions.h"
+
+#include <QCommandLineOption>
+
+#include <algorithm>
+
+namespace {
+
+// The start-up switches that mean something without a window.
+const QStringList KnownSwitches = {QStringLiteral("/ENGLISH"), QStringLiteral("/DEUTSCH"), QStringLiteral("/SPAIN"),
+                                   QStringLiteral("/FRENCH"),  QStringLiteral("/NOKDOT"),  QStringLiteral("/NOACK"),
+                                   QStringLiteral("/CLEAR"),   QStringLiteral("/debug")};
+
+} // namespace
+
+bool IsKnownSwitch(const QString &argument)
+{
+    return std::any_of(KnownSwitches.begin(), KnownSwitches.end(),
+                       [&](const QString &known) { return known.compare(argument, Qt::CaseInsensitive) == 0; });
+}
+
+CommandOptions::CommandOptions(const QString &command)
+{
+    m_parser.setApplicationDescription(Description(command));
+    m_parser.addHelpOption();
+    m_parser.addVersionOption();
+    m_parser.addPositionalArgument(command, QStringLiteral("The command."), command);
+    m_parser.addPositionalArgument(QStringLiteral("switches"), QStringLiteral("Start-up switches such as /DEUTSCH."),
+                                   QStringLiteral("[switches]"));
+    const auto add = [this](const QString &name, const QString &description, const QString &value = QString()) {
+        m_parser.addOption(QCommandLineOption(name, description, value));
+    };
+    if (command != QLatin1String("ports"))
+        add(QStringLiteral("port"),
+            QStringLiteral("Port name COM1..COM32 (its device as the options assign it) or a device path. "
+                           "Default: the port of the settings."),
+            QStringLiteral("COMn"));
+    if (command == QLatin1String("read")) {
+        add(QStringLiteral("unit"), QStringLiteral("Unit of the values: mm, ftin (feet and inches) or m. Default: the settings."),
+            QStringLiteral("unit"));
+        add(QStringLiteral("decimal"), QStringLiteral("Decimal character: comma or point. Default: the settings."),
+            QStringLiteral("comma|point"));
+        add(QStringLiteral("out"), QStringLiteral("The .dat file to write; its .csv twin is written beside it. "
+                                                  "Existing files are replaced."),
+            QStringLiteral("FILE.dat"));
+        add(QStringLiteral("print-list"), QStringLiteral("Write the value list to stdout."));
+    } else if (command == QLatin1String("clear")) {
+        add(QStringLiteral("yes"), QStringLiteral("Confirms that every value in the module is to be deleted."));
+    } else if (command == QLatin1String("capture")) {
+        add(QStringLiteral("protocol"), QStringLiteral("Telegram protocol 1, 2 or 3. Default: the settings."),
+            QStringLiteral("1|2|3"));
+        add(QStringLiteral("parameters"),
+            QStringLiteral("Port parameters such as 9600,n,8,1. Default: the settings, else 9600,n,8,1."),
+            QStringLiteral("baud,parity,data,stop"));
+        add(QStringLiteral("csv"), QStringLiteral("The CSV file the values are appended to, one record each."),
+            QStringLiteral("FILE.csv"));
+        add(QStringLiteral("count"), QStringLiteral("End after this many values."), QStringLiteral("N"));
+        add(QStringLiteral("duration"), QStringLiteral("End after this time, e.g. 90s, 15m, 2h or 1h30m."),
+            QStringLiteral("time"));
+        add(QStringLiteral("no-ack"), QStringLiteral("Do not acknowledge the values (protocol 3), as /NOACK."));
+    }
+}
+
+bool CommandOptions::parse(QStringList arguments)
+{
+    // The help names the program as users call it, not by its path.
+    if (!arguments.isEmpty())
+        arguments.first() = QStringLiteral("tavo-connect");
+    if (!m_parser.parse(arguments)) {
+        m_error = m_parser.errorText();
+        return false;
+    }
+    const QStringList positional = m_parser.positionalArguments();
+    for (qsizetype i = 1; i < positional.size(); ++i) {
+        if (!IsKnownSwitch(positional.at(i))) {
+            m_unknownSwitch = positional.at(i);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString CommandOptions::Description(const QString &command)
+{
+    if (command == QLatin1String("ports"))
+        return QStringLiteral("Lists the port names with the serial devices they use, and the system's serial devices.");
+    if (command == QLatin1String("read"))
+        return QStringLiteral("Reads the memory module and writes the .dat file and its .csv twin as the offline "
+                              "window saves them. Progress goes to stderr.");
+    if (command == QLatin1String("battery"))
+        return QStringLiteral("Checks the battery of the memory module.");
+    if (command == QLatin1String("clear"))
+        return QStringLiteral("Clears the memory module: every value stored in it is deleted.");
+    return QStringLiteral("Writes the values of an instrument into a CSV file as they arrive, one record each, "
+                          "and echoes each list line to stdout. Ctrl+C ends it with the file complete.");
+}

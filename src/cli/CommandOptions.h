@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+// True for the start-up switches that mean something without a window
+// (/ENGLISH /DEUTSCH /SPAIN /FRENCH /NOKDOT /NOACK /CLEAR /debug), any case.
+bool IsKnownSwitch(const QString &argument);
+
+// The options of one command, its help text, and what a command line gave.
+class CommandOptions final
+{
+public:
+    explicit CommandOptions(const QString &command);
+
+    // False for a usage error: error() or unknownSwitch() tells which.
+    bool parse(QStringList arguments);
+
+    QString error() const { return m_error; }
+    QString unknownSwitch() const { return m_unknownSwitch; }
+    bool isSet(const QString &name) const { return m_parser.isSet(name); }
+    QString value(const QString &name) const { return m_parser.value(name); }
+    QString helpText() const { return m_parser.helpText(); }
+
+private:
+    static QString Description(const QString &command);
+
+    QCommandLineParser m_parser;
+    QString m_error;
+    QString m_unknownSwitch;
+};

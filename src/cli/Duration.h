@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// A duration such as "90s", "15m", "2h", "1d" or "1h30m" (a plain number
+// counts as seconds) in milliseconds; std::nullopt for anything else, for 0
+// and for more than a year.
+std::optional<qint64> ParseDuration(const QString &text);

@@ -1,0 +1,67 @@
+#include "PortListing.h"
+
+#include "AppContext.h"
+#include "Console.h"
+#include "PortMapping.h"
+#include "SharedTypes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
+namespace {
+
+// The by-id links that lead to device.
+QStringList StableNamesOf(const QString &device)
+{
+    QStringList names;
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    const QString target = QFileInfo(device).canonicalFilePath();
+    for (const QFileInfo &link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (!target.isEmpty() && link.canonicalFilePath() == target)
+            names.append(link.absoluteFilePath());
+    }
+    return names;
+}
+
+} // namespace
+
+QString PortListing(const AppContext &ctx)
+{
+    const QString assigned = CliString(ctx, CliText::Assigned, "assigned");
+    QString text = CliString(ctx, CliText::PortNames, "Port names and the serial devices they use:") + QLatin1Char('\n');
+    for (int i = 1; i < PortListSize; ++i) {
+        const PortEntry &entry = ctx.PortList[size_t(i)];
+        if (entry.usable != 1)
+            continue;
+        const QString device = SerialDeviceFor(ctx, i, DeviceReport::Silent);
+        text += QStringLiteral("  %1  %2").arg(entry.name.leftJustified(5), device);
+        if (device != DefaultDeviceFor(i))
+            text += QStringLiteral("  (%1)").arg(assigned);
+        text += QLatin1Char('\n');
+    }
+
+    text += QLatin1Char('\n') + CliString(ctx, CliText::SystemDevices, "Serial devices of the system:") + QLatin1Char('\n');
+    auto ports = QSerialPortInfo::availablePorts();
+    std::sort(ports.begin(), ports.end(), [](const QSerialPortInfo &a, const QSerialPortInfo &b) {
+        return a.systemLocation() < b.systemLocation();
+    });
+    if (ports.isEmpty())
+        text += QStringLiteral("  ") + CliString(ctx, CliText::NoneFound, "None found.") + QLatin1Char('\n');
+    for (const QSerialPortInfo &info : std::as_const(ports)) {
+        QStringList details;
+        for (const QString &detail : {info.description(), info.manufacturer(), info.serialNumber()}) {
+            if (!detail.isEmpty() && !details.contains(detail))
+                details.append(detail);
+        }
+        text += QStringLiteral("  ") + info.systemLocation();
+        if (!details.isEmpty())
+            text += QStringLiteral("  ") + details.join(QStringLiteral(", "));
+        text += QLatin1Char('\n');
+        for (const QString &name : StableNamesOf(info.systemLocation()))
+            text += QStringLiteral("    ") + name + QLatin1Char('\n');
+    }
+    return text;
+}

@@ -1,0 +1,703 @@
+#include "AppContext.h"
+#include "AppWindows.h"
+#include "Duration.h"
+#include "FakeSeams.h"
+#include "FrmMain.h"
+#include "Language.h"
+#include "ModuleSimulatorHost.h"
+#include "OnlineSimulatorHost.h"
+#include "PortMapping.h"
+#include "TestEnvironment.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <csignal>
+
+namespace {
+
+constexpr int RunTimeoutMs = 60000;
+constexpr int ReadTimeoutMs = 30000;
+
+QString ProgramPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/tavo-connect");
+}
+
+struct CliResult
+{
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QString out;
+    QString err;
+};
+
+// The environment of a machine without a display: no X server, no Wayland,
+// no platform chosen; settings in the test's own folder.
+QProcessEnvironment HeadlessEnvironment(const QString &configHome, const QString &locale = QStringLiteral("C.UTF-8"))
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE", "LC_MESSAGES"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    return env;
+}
+
+void StartCli(QProcess &process, const QStringList &arguments, const QProcessEnvironment &env)
+{
+    process.setProcessEnvironment(env);
+    process.start(ProgramPath(), arguments);
+}
+
+CliResult RunCli(const QStringList &arguments, const QProcessEnvironment &env)
+{
+    QProcess process;
+    StartCli(process, arguments, env);
+    CliResult result;
+    if (!process.waitForFinished(RunTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.exitCode = process.exitCode();
+    result.status = process.exitStatus();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QStringList Lines(const QByteArray &bytes)
+{
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void StoreSetting(const QString &key, const QString &value)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"),
+                    QStringLiteral("Tavo Connect"));
+    store.setValue(key, value);
+    store.sync();
+}
+
+// A record of the capture file: the list line's fields, then date and time.
+const QRegularExpression StampedRecord(QStringLiteral("^(.*);\\d{4}-\\d\\d-\\d\\d;\\d\\d:\\d\\d:\\d\\d$"));
+const QRegularExpression StampedLine(QStringLiteral("^(.*) \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void runsWithoutDisplay();
+    void readEqualsTheWindowsSave_data();
+    void readEqualsTheWindowsSave();
+    void batteryAndClear();
+    void captureGivesTheListLines_data();
+    void captureGivesTheListLines();
+    void captureContinuesAnExistingFile();
+    void stopSignalLeavesACompleteFile_data();
+    void stopSignalLeavesACompleteFile();
+    void durationEndsCapture();
+    void lostDeviceEndsCapture();
+    void lostModuleEndsRead();
+    void usageErrors_data();
+    void usageErrors();
+    void unusableStoredSettingsAreUsageErrors_data();
+    void unusableStoredSettingsAreUsageErrors();
+    void missingDeviceIsAPortFailure_data();
+    void missingDeviceIsAPortFailure();
+    void messagesInTheChosenLanguage_data();
+    void messagesInTheChosenLanguage();
+    void durations_data();
+    void durations();
+
+private:
+    std::unique_ptr<TemporarySettings> m_settings;
+    QProcessEnvironment env() const { return HeadlessEnvironment(m_settings->path()); }
+};
+
+void TestCommandLine::init()
+{
+    m_settings = std::make_unique<TemporarySettings>();
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestCommandLine::runsWithoutDisplay()
+{
+    QVERIFY(!env().contains(QStringLiteral("DISPLAY")));
+    QVERIFY(!env().contains(QStringLiteral("QT_QPA_PLATFORM")));
+    const CliResult ports = RunCli({QStringLiteral("ports")}, env());
+    QCOMPARE(ports.status, QProcess::NormalExit);
+    QCOMPARE(ports.exitCode, 0);
+    QVERIFY2(ports.out.contains(QStringLiteral("COM1   /dev/ttyS0")), qPrintable(ports.out));
+    QVERIFY2(ports.out.contains(QStringLiteral("COM32  /dev/ttyS31")), qPrintable(ports.out));
+    QVERIFY(ports.err.isEmpty());
+
+    const CliResult help = RunCli({QStringLiteral("--help")}, env());
+    QCOMPARE(help.exitCode, 0);
+    for (const char *command : {"ports", "read", "battery", "clear", "capture"})
+        QVERIFY2(help.out.contains(QLatin1String(command)), command);
+    const CliResult version = RunCli({QStringLiteral("--version")}, env());
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, QStringLiteral("tavo-connect %1.%2.%3\n").arg(AppVersion::Major).arg(AppVersion::Minor).arg(AppVersion::Revision));
+    const CliResult readHelp = RunCli({QStringLiteral("read"), QStringLiteral("--help")}, env());
+    QCOMPARE(readHelp.exitCode, 0);
+    for (const char *option : {"--port", "--unit", "--decimal", "--out", "--print-list"})
+        QVERIFY2(readHelp.out.contains(QLatin1String(option)), option);
+
+    // An assigned device is shown as such, as the options dialogs show it.
+    StoreSetting(QStringLiteral("Ports/COM3"), QStringLiteral("/dev/ttyUSB7"));
+    const CliResult assigned = RunCli({QStringLiteral("ports")}, env());
+    QVERIFY2(assigned.out.contains(QStringLiteral("COM3   /dev/ttyUSB7  (assigned)")), qPrintable(assigned.out));
+}
+
+void TestCommandLine::readEqualsTheWindowsSave_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("decimalPoint"); // Dezimalpunkt: 1 comma, 0 point
+    QTest::addColumn<bool>("asOptions");   // unit and decimal given as options, not stored
+    QTest::addColumn<QString>("locale");   // of both paths; the files take its decimal character
+
+    const QString c = QStringLiteral("C.UTF-8");
+    const QString german = QStringLiteral("de_DE.UTF-8");
+    for (int row = 0; row <= 5; ++row)
+        QTest::addRow("row %d, mm, settings", row) << row << 0 << 1 << false << c;
+    QTest::newRow("row 0, ftin, options") << 0 << 1 << 0 << true << c;
+    QTest::newRow("row 1, m, options") << 1 << 2 << 1 << true << c;
+    QTest::newRow("row 3, ftin, settings") << 3 << 1 << 0 << false << c;
+    QTest::newRow("row 4, m, settings") << 4 << 2 << 0 << false << c;
+    QTest::newRow("row 5, m, options") << 5 << 2 << 0 << true << c;
+    QTest::newRow("row 2, mm, german locale, comma") << 2 << 0 << 1 << false << german;
+    QTest::newRow("row 5, m, german locale, point") << 5 << 2 << 0 << true << german;
+    QTest::newRow("row 0, ftin, german locale, comma") << 0 << 1 << 1 << false << german;
+}
+
+void TestCommandLine::readEqualsTheWindowsSave()
+{
+    QFETCH(int, row);
+    QFETCH(int, unit);
+    QFETCH(int, decimalPoint);
+    QFETCH(bool, asOptions);
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale.section(QLatin1Char('.'), 0, 0)));
+
+    const auto generated = sim::GenerateModule({row, sim::DefaultRecordCount, std::nullopt});
+    QVERIFY(generated);
+    sim::ModuleSimulatorOptions options;
+    options.image = generated->image;
+    sim::ModuleSimulatorHost module(options);
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+
+    QTemporaryDir folder;
+    const QString windowDat = folder.filePath(QStringLiteral("window.dat"));
+    StoreSetting(QStringLiteral("interface/port"), QStringLiteral("COM1"));
+    StoreSetting(QStringLiteral("Elu/Agg1Schwenk"), QStringLiteral("12.5"));
+    StoreSetting(QStringLiteral("Elu/Agg2Neig"), QStringLiteral("-3.25"));
+    StoreSetting(QStringLiteral("Elu/ProfilNr"), QStringLiteral("P,7"));
+    StoreSetting(QStringLiteral("Elu/AuftragNr"), QStringLiteral("A 4711"));
+    QStringList windowList;
+    {
+        FakeSeams fakes;
+        AppContext ctx(fakes.seams());
+        ctx.ProgramDirectory = ShippedProgramDirectory();
+        QString language = QStringLiteral("english");
+        LoadLanguage(ctx, language);
+        AppWindows windows(ctx);
+        windows.setQuitAction([] {});
+        QVERIFY(AssignSerialDevice(ctx, 1, module.devicePath()));
+        StoreSetting(QStringLiteral("settings/Unitsystem"), QString::number(unit));
+        StoreSetting(QStringLiteral("settings/Dezimalpunkt"), QString::number(decimalPoint));
+        FrmMain &window = windows.offline();
+        window.FrmMainLaden();
+        QTest::mouseClick(window.BtnRdData, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return window.BtnRdData->isEnabled() && !window.cmdStopRead->isVisible(); },
+                                ReadTimeoutMs));
+        for (int i = 0; i < window.List1->count(); ++i)
+            windowList.append(window.List1->item(i)->text());
+        QVERIFY(!windowList.isEmpty());
+        fakes.fileDialogs.fileNames.push_back(windowDat);
+        window.mnSave->trigger();
+        QVERIFY(QFile::exists(windowDat));
+        window.MSComm1.close();
+    }
+    if (asOptions) {
+        // The store says otherwise; the options win.
+        StoreSetting(QStringLiteral("settings/Unitsystem"), QString::number((unit + 1) % 3));
+        StoreSetting(QStringLiteral("settings/Dezimalpunkt"), QString::number(1 - decimalPoint));
+    }
+    const QString storeFile = m_settings->storeFile(QStringLiteral("Tavo Connect"));
+    const QByteArray storeBefore = ReadFile(storeFile);
+
+    QStringList arguments = {QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("com1"),
+                             QStringLiteral("--out"), folder.filePath(QStringLiteral("cli")), QStringLiteral("--print-list")};
+    if (asOptions)
+        arguments << QStringLiteral("--unit") << QStringList{"mm", "ftin", "m"}.at(unit) << QStringLiteral("--decimal")
+                  << (decimalPoint == 1 ? QStringLiteral("comma") : QStringLiteral("point"));
+    arguments << QStringLiteral("/ENGLISH"); // the progress lines below are English in every locale
+    const CliResult read = RunCli(arguments, HeadlessEnvironment(m_settings->path(), locale));
+    QVERIFY2(read.exitCode == 0, qPrintable(read.err));
+    QCOMPARE(read.status, QProcess::NormalExit);
+
+    // The same two files, byte for byte; a name without suffix became .dat.
+    const QByteArray windowDatBytes = ReadFile(windowDat);
+    QVERIFY(!windowDatBytes.isEmpty());
+    if (locale.startsWith(QLatin1String("de")))
+        QCOMPARE(windowDatBytes.contains(','), decimalPoint == 1); // the locale's decimal character
+    QCOMPARE(ReadFile(folder.filePath(QStringLiteral("cli.dat"))), windowDatBytes);
+    QCOMPARE(ReadFile(folder.filePath(QStringLiteral("cli.csv"))), ReadFile(folder.filePath(QStringLiteral("window.csv"))));
+    // The value list as the window shows it.
+    QCOMPARE(read.out, windowList.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    // Progress in percentage lines (stderr is no terminal here).
+    QVERIFY2(read.err.contains(QStringLiteral("Reading the memory module: 50 %\n")), qPrintable(read.err));
+    QVERIFY(read.err.contains(QStringLiteral("Reading the memory module: 100 %\n")));
+    // The settings are only read.
+    QCOMPARE(ReadFile(storeFile), storeBefore);
+}
+
+void TestCommandLine::batteryAndClear()
+{
+    const auto generated = sim::GenerateModule({2, sim::DefaultRecordCount, std::nullopt});
+    sim::ModuleSimulatorOptions options;
+    options.image = generated->image;
+    sim::ModuleSimulatorHost module(options);
+    QVERIFY(module.start());
+    StoreSetting(QStringLiteral("Ports/COM4"), module.devicePath());
+    StoreSetting(QStringLiteral("interface/port"), QStringLiteral("COM4"));
+
+    const CliResult battery = RunCli({QStringLiteral("battery")}, env());
+    QCOMPARE(battery.exitCode, 0);
+    QVERIFY2(battery.out.contains(QStringLiteral("the battery of the memory module is OK")), qPrintable(battery.out));
+
+    sim::ModuleFaults low;
+    low.lowBattery = true;
+    module.setFaults(low);
+    const CliResult lowBattery = RunCli({QStringLiteral("battery")}, env());
+    QCOMPARE(lowBattery.exitCode, 1);
+    QVERIFY2(lowBattery.err.contains(QStringLiteral("The battery of the memory module is low.\n")), qPrintable(lowBattery.err));
+    QVERIFY(lowBattery.err.contains(QStringLiteral("COM4 (%1)").arg(module.devicePath())));
+    module.setFaults({});
+
+    const CliResult refused = RunCli({QStringLiteral("clear")}, env());
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY2(refused.err.contains(QStringLiteral("--yes")), qPrintable(refused.err));
+    QCOMPARE(module.commandCounts().clear, 0);
+    QVERIFY(module.image() == generated->image);
+
+    const CliResult cleared = RunCli({QStringLiteral("clear"), QStringLiteral("--yes")}, env());
+    QCOMPARE(cleared.exitCode, 0);
+    QVERIFY2(cleared.out.contains(QStringLiteral("The memory module has been cleared.")), qPrintable(cleared.out));
+    const sim::ModuleImage image = module.image();
+    QVERIFY(std::all_of(image.begin(), image.end(), [](quint8 byte) { return byte == 0; }));
+
+    sim::ModuleFaults silent;
+    silent.silent = true;
+    module.setFaults(silent);
+    const CliResult noAnswer = RunCli({QStringLiteral("battery")}, env());
+    QCOMPARE(noAnswer.exitCode, 1);
+    QVERIFY2(noAnswer.err.contains(QStringLiteral("No valid answer from the memory module.")), qPrintable(noAnswer.err));
+    const CliResult readNoAnswer = RunCli({QStringLiteral("read"), QStringLiteral("--print-list")}, env());
+    QCOMPARE(readNoAnswer.exitCode, 1);
+    QVERIFY(readNoAnswer.out.isEmpty());
+    QVERIFY(readNoAnswer.err.contains(QStringLiteral("No valid answer from the memory module.")));
+
+    sim::ModuleFaults error;
+    error.errorAt = 300;
+    error.errorLetter = 'X';
+    module.setFaults(error);
+    QTemporaryDir folder;
+    const CliResult readError =
+        RunCli({QStringLiteral("read"), QStringLiteral("--out"), folder.filePath(QStringLiteral("x.dat"))}, env());
+    QCOMPARE(readError.exitCode, 1);
+    QVERIFY2(readError.err.contains(QStringLiteral("No memory module found.")), qPrintable(readError.err));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("x.dat"))));
+}
+
+void TestCommandLine::captureGivesTheListLines_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<bool>("noAck");
+    QTest::addColumn<QStringList>("fields"); // of each record, before date and time
+
+    QTest::newRow("protocol 1") << 1 << false << QStringList{"00001;+0012.34;mm", "00002;-0001.50;mm", "00003;+0000.00;mm"};
+    QTest::newRow("protocol 2") << 2 << false << QStringList{"00001;+012.3;mm", "00002;-001.5;mm", "00003;+000.0;mm"};
+    QTest::newRow("protocol 3") << 3 << false << QStringList{"00001;A+;12,3;mm", "00002;A-;1,5;mm", "00003;A+;,0;mm"};
+    QTest::newRow("protocol 3, no ack") << 3 << true << QStringList{"00001;A+;12,3;mm", "00002;A-;1,5;mm", "00003;A+;,0;mm"};
+}
+
+void TestCommandLine::captureGivesTheListLines()
+{
+    QFETCH(int, protocol);
+    QFETCH(bool, noAck);
+    QFETCH(QStringList, fields);
+
+    sim::OnlineSimulatorOptions options;
+    options.engine.protocol = sim::OnlineProtocol(protocol);
+    options.engine.values = {12.34, -1.5, 0};
+    options.engine.intervalMs = 50;
+    sim::OnlineSimulatorHost online(options);
+    QVERIFY2(online.start(), qPrintable(online.errorString()));
+    StoreSetting(QStringLiteral("Ports/COM2"), online.devicePath());
+
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("night.csv"));
+    QStringList arguments = {QStringLiteral("capture"), QStringLiteral("--port"), QStringLiteral("COM2"),
+                             QStringLiteral("--protocol"), QString::number(protocol), QStringLiteral("--csv"), csv,
+                             QStringLiteral("--count"), QString::number(fields.size())};
+    if (noAck)
+        arguments << QStringLiteral("--no-ack");
+    const CliResult capture = RunCli(arguments, env());
+    QVERIFY2(capture.exitCode == 0, qPrintable(capture.err));
+
+    const QStringList records = Lines(ReadFile(csv));
+    QCOMPARE(records.size(), fields.size());
+    const QStringList echoed = capture.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(echoed.size(), fields.size());
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const auto record = StampedRecord.match(records.at(i));
+        QVERIFY2(record.hasMatch(), qPrintable(records.at(i)));
+        QCOMPARE(record.captured(1), fields.at(i));
+        // stdout echoes the list line the record was made of.
+        const auto line = StampedLine.match(echoed.at(i));
+        QVERIFY2(line.hasMatch(), qPrintable(echoed.at(i)));
+        QCOMPARE(line.captured(1).simplified().replace(QLatin1Char(' '), QLatin1Char(';')), fields.at(i));
+    }
+    if (protocol == 2) {
+        // The start-up commands of the online window: a reset, then "rest off".
+        QList<sim::DeviceCommand> kinds;
+        for (const auto &command : online.commands())
+            kinds.append(command.kind);
+        QVERIFY(kinds.size() >= 2);
+        QCOMPARE(kinds.first(), sim::DeviceCommand::Reset);
+        QVERIFY(kinds.contains(sim::DeviceCommand::RestOff));
+    }
+    if (protocol == 3)
+        QCOMPARE(online.ackCount() >= fields.size(), !noAck);
+    if (noAck)
+        QCOMPARE(online.ackCount(), 0);
+}
+
+void TestCommandLine::captureContinuesAnExistingFile()
+{
+    sim::OnlineSimulatorOptions options;
+    options.engine.values = {1.25};
+    options.engine.intervalMs = 50;
+    sim::OnlineSimulatorHost online(options);
+    QVERIFY(online.start());
+    StoreSetting(QStringLiteral("Ports/COM2"), online.devicePath());
+    StoreSetting(QStringLiteral("Onlinemode/Port"), QStringLiteral("COM2"));
+    StoreSetting(QStringLiteral("Onlinemode/Protokoll"), QStringLiteral("Protokoll_1"));
+    StoreSetting(QStringLiteral("Onlinemode/settings"), QStringLiteral("19200,e,7,2"));
+
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("log.csv"));
+    // An earlier capture that ended in the middle of a record.
+    QVERIFY(WriteFile(csv, "00001;+0001.25;mm;2026-01-01;10:00:00\r\n00002;+00"));
+    const CliResult capture = RunCli({QStringLiteral("capture"), QStringLiteral("--csv"), csv, QStringLiteral("--count"),
+                                      QStringLiteral("2")},
+                                     env());
+    QVERIFY2(capture.exitCode == 0, qPrintable(capture.err));
+    const QStringList records = Lines(ReadFile(csv));
+    QCOMPARE(records.size(), 4);
+    QCOMPARE(records.at(0), QStringLiteral("00001;+0001.25;mm;2026-01-01;10:00:00"));
+    QCOMPARE(records.at(1), QStringLiteral("00002;+00"));
+    QVERIFY(records.at(2).startsWith(QStringLiteral("00001;+0001.25;mm;")));
+    QVERIFY(records.at(3).startsWith(QStringLiteral("00002;+0001.25;mm;")));
+}
+
+void TestCommandLine::stopSignalLeavesACompleteFile_data()
+{
+    QTest::addColumn<int>("stopSignal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("Ctrl+C") << int(SIGINT);
+}
+
+void TestCommandLine::stopSignalLeavesACompleteFile()
+{
+    QFETCH(int, stopSignal);
+    sim::OnlineSimulatorOptions options;
+    options.engine.protocol = sim::OnlineProtocol::Three;
+    options.engine.intervalMs = 10;
+    sim::OnlineSimulatorHost online(options);
+    QVERIFY(online.start());
+    StoreSetting(QStringLiteral("Ports/COM5"), online.devicePath());
+
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("stream.csv"));
+    QProcess process;
+    StartCli(process,
+             {QStringLiteral("capture"), QStringLiteral("--port"), QStringLiteral("COM5"), QStringLiteral("--protocol"),
+              QStringLiteral("3"), QStringLiteral("--csv"), csv, QStringLiteral("--duration"), QStringLiteral("10m")},
+             env());
+    QVERIFY(process.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return Lines(ReadFile(csv)).size() >= 8; }, RunTimeoutMs));
+    QCOMPARE(::kill(pid_t(process.processId()), stopSignal), 0);
+    QVERIFY(process.waitForFinished(RunTimeoutMs));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+
+    const QByteArray bytes = ReadFile(csv);
+    QVERIFY(bytes.endsWith("\r\n"));
+    const QStringList records = Lines(bytes);
+    const QStringList echoed = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(records.size(), echoed.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        QVERIFY2(StampedRecord.match(records.at(i)).hasMatch(), qPrintable(records.at(i)));
+        QVERIFY(records.at(i).startsWith(QStringLiteral("%1;A").arg(i + 1, 5, 10, QLatin1Char('0'))));
+    }
+    QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("Values written: %1").arg(records.size())));
+}
+
+void TestCommandLine::durationEndsCapture()
+{
+    sim::OnlineSimulatorOptions options;
+    options.engine.intervalMs = 50;
+    sim::OnlineSimulatorHost online(options);
+    QVERIFY(online.start());
+    StoreSetting(QStringLiteral("Ports/COM2"), online.devicePath());
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("short.csv"));
+    const CliResult capture = RunCli({QStringLiteral("capture"), QStringLiteral("--port"), QStringLiteral("COM2"),
+                                      QStringLiteral("--protocol"), QStringLiteral("1"), QStringLiteral("--csv"), csv,
+                                      QStringLiteral("--duration"), QStringLiteral("1s")},
+                                     env());
+    QVERIFY2(capture.exitCode == 0, qPrintable(capture.err));
+    const QStringList records = Lines(ReadFile(csv));
+    QVERIFY(!records.isEmpty());
+    for (const QString &record : records)
+        QVERIFY2(StampedRecord.match(record).hasMatch(), qPrintable(record));
+}
+
+void TestCommandLine::lostDeviceEndsCapture()
+{
+    sim::OnlineSimulatorOptions options;
+    options.engine.intervalMs = 20;
+    sim::OnlineSimulatorHost online(options);
+    QVERIFY(online.start());
+    const QString device = online.devicePath();
+    StoreSetting(QStringLiteral("Ports/COM6"), device);
+
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("lost.csv"));
+    QProcess process;
+    StartCli(process,
+             {QStringLiteral("capture"), QStringLiteral("--port"), QStringLiteral("COM6"), QStringLiteral("--protocol"),
+              QStringLiteral("1"), QStringLiteral("--csv"), csv},
+             env());
+    QVERIFY(process.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return Lines(ReadFile(csv)).size() >= 3; }, RunTimeoutMs));
+    online.stop(); // the adapter is pulled out
+    QVERIFY(process.waitForFinished(RunTimeoutMs));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("COM6 (%1): The connection to the device was lost.").arg(device)), qPrintable(err));
+    const QByteArray bytes = ReadFile(csv);
+    QVERIFY(bytes.endsWith("\r\n"));
+    for (const QString &record : Lines(bytes))
+        QVERIFY2(StampedRecord.match(record).hasMatch(), qPrintable(record));
+}
+
+void TestCommandLine::lostModuleEndsRead()
+{
+    const auto generated = sim::GenerateModule({1, sim::DefaultRecordCount, std::nullopt});
+    sim::ModuleSimulatorOptions options;
+    options.image = generated->image;
+    options.baud = 9600; // slow enough to pull the plug in the middle
+    sim::ModuleSimulatorHost module(options);
+    QVERIFY(module.start());
+    const QString device = module.devicePath();
+    StoreSetting(QStringLiteral("Ports/COM8"), device);
+    QTemporaryDir folder;
+    QProcess process;
+    StartCli(process,
+             {QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("COM8"), QStringLiteral("--out"),
+              folder.filePath(QStringLiteral("cut.dat"))},
+             env());
+    QString err;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            err += QString::fromUtf8(process.readAllStandardError());
+            return err.contains(QStringLiteral(": 10 %"));
+        },
+        RunTimeoutMs));
+    module.stop();
+    QVERIFY(process.waitForFinished(RunTimeoutMs));
+    err += QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("COM8 (%1): The connection to the device was lost.").arg(device)), qPrintable(err));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("cut.dat"))));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("cut.csv"))));
+}
+
+void TestCommandLine::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("unknown command") << QStringList{"raed"} << "Unknown command: \"raed\"";
+    QTest::newRow("unknown option") << QStringList{"read", "--bogus"} << "Unknown option 'bogus'";
+    QTest::newRow("option without value") << QStringList{"read", "--port"} << "Missing value after '--port'";
+    QTest::newRow("unknown switch") << QStringList{"read", "--port", "COM1", "--print-list", "/LOUD"} << "Unknown switch: \"/LOUD\"";
+    QTest::newRow("no output") << QStringList{"read", "--port", "COM1"} << "Give --out FILE.dat or --print-list.";
+    QTest::newRow("port name") << QStringList{"read", "--port", "COM33", "--print-list"} << "Invalid value: --port \"COM33\"";
+    QTest::newRow("port text") << QStringList{"battery", "--port", "ttyUSB0"} << "Invalid value: --port \"ttyUSB0\"";
+    QTest::newRow("unit") << QStringList{"read", "--port", "COM1", "--print-list", "--unit", "cm"} << "Invalid value: --unit \"cm\"";
+    QTest::newRow("decimal") << QStringList{"read", "--port", "COM1", "--print-list", "--decimal", ";"} << "Invalid value: --decimal \";\"";
+    QTest::newRow("protocol") << QStringList{"capture", "--port", "COM1", "--protocol", "4", "--csv", "x.csv"} << "Invalid value: --protocol \"4\"";
+    QTest::newRow("parameters") << QStringList{"capture", "--port", "COM1", "--protocol", "1", "--csv", "x.csv", "--parameters", "9600,q,8,1"}
+                                << "Invalid value: --parameters \"9600,q,8,1\"";
+    QTest::newRow("no csv") << QStringList{"capture", "--port", "COM1", "--protocol", "1"} << "Invalid value: --csv \"\"";
+    QTest::newRow("count") << QStringList{"capture", "--port", "COM1", "--protocol", "1", "--csv", "x.csv", "--count", "0"}
+                           << "Invalid value: --count \"0\"";
+    QTest::newRow("duration") << QStringList{"capture", "--port", "COM1", "--protocol", "1", "--csv", "x.csv", "--duration", "2x"}
+                              << "Invalid value: --duration \"2x\"";
+    QTest::newRow("no port") << QStringList{"battery"} << "No port is given.";
+    QTest::newRow("no protocol") << QStringList{"capture", "--port", "COM1", "--csv", "x.csv"} << "No protocol is given.";
+    QTest::newRow("clear unconfirmed") << QStringList{"clear", "--port", "COM1"} << "Add --yes to clear it.";
+}
+
+void TestCommandLine::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, told);
+    QTemporaryDir folder;
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    StartCli(process, arguments, env());
+    QVERIFY(process.waitForFinished(RunTimeoutMs));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY2(err.startsWith(QStringLiteral("tavo-connect: ")), qPrintable(err));
+    QVERIFY2(err.contains(told), qPrintable(err));
+    QVERIFY(process.readAllStandardOutput().isEmpty());
+    QVERIFY(QDir(folder.path()).isEmpty()); // no file written
+}
+
+void TestCommandLine::unusableStoredSettingsAreUsageErrors_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("port never chosen") << "interface/port" << "COM0" << QStringList{"read", "--print-list"} << "No port is given.";
+    QTest::newRow("port without number") << "interface/port" << "COMX" << QStringList{"battery"} << "No port is given.";
+    QTest::newRow("unknown protocol") << "Onlinemode/Protokoll" << "Protokoll_9"
+                                      << QStringList{"capture", "--port", "COM2", "--csv", "x.csv"} << "No protocol is given.";
+}
+
+// A stored value that is of no use gives a clear message, never a crash.
+void TestCommandLine::unusableStoredSettingsAreUsageErrors()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, told);
+    StoreSetting(key, value);
+    StoreSetting(QStringLiteral("settings/Unitsystem"), QStringLiteral("many"));
+    const CliResult result = RunCli(arguments, env());
+    QCOMPARE(result.status, QProcess::NormalExit);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(told), qPrintable(result.err));
+}
+
+void TestCommandLine::missingDeviceIsAPortFailure_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("read") << QStringList{"read", "--port", "COM7", "--print-list"};
+    QTest::newRow("battery") << QStringList{"battery", "--port", "COM7"};
+    QTest::newRow("capture") << QStringList{"capture", "--port", "COM7", "--protocol", "2", "--csv", "x.csv"};
+}
+
+void TestCommandLine::missingDeviceIsAPortFailure()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir folder;
+    const QString device = folder.filePath(QStringLiteral("ttyUSB9"));
+    StoreSetting(QStringLiteral("Ports/COM7"), device);
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    StartCli(process, arguments, env());
+    QVERIFY(process.waitForFinished(RunTimeoutMs));
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    // The port, its device and the system's reason.
+    QVERIFY2(err.contains(QStringLiteral("tavo-connect: COM7 (%1): The serial port cannot be opened.").arg(device)), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("No such file or directory")), qPrintable(err));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("x.csv"))));
+}
+
+void TestCommandLine::messagesInTheChosenLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("languageSwitch");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("english by default") << "C.UTF-8" << "" << "Unknown switch: \"/LOUD\"";
+    QTest::newRow("german switch") << "C.UTF-8" << "/DEUTSCH" << "Unbekannter Schalter: \"/LOUD\"";
+    QTest::newRow("french locale") << "fr_FR.UTF-8" << "" << "Option inconnue : \"/LOUD\"";
+    QTest::newRow("portuguese locale") << "pt_BR.UTF-8" << "" << "Modificador desconocido: \"/LOUD\"";
+    QTest::newRow("english switch over the locale") << "de_DE.UTF-8" << "/english" << "Unknown switch: \"/LOUD\"";
+}
+
+void TestCommandLine::messagesInTheChosenLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, languageSwitch);
+    QFETCH(QString, told);
+    QStringList arguments = {QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("COM1"), QStringLiteral("/LOUD")};
+    if (!languageSwitch.isEmpty())
+        arguments << languageSwitch;
+    const CliResult result = RunCli(arguments, HeadlessEnvironment(m_settings->path(), locale));
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(told), qPrintable(result.err));
+}
+
+void TestCommandLine::durations_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("milliseconds"); // -1: refused
+
+    QTest::newRow("seconds") << "90s" << qint64(90000);
+    QTest::newRow("plain number") << "90" << qint64(90000);
+    QTest::newRow("minutes") << "15m" << qint64(900000);
+    QTest::newRow("hours") << "2h" << qint64(7200000);
+    QTest::newRow("upper case") << "2H" << qint64(7200000);
+    QTest::newRow("combined") << "1h30m" << qint64(5400000);
+    QTest::newRow("days") << "1d" << qint64(86400000);
+    QTest::newRow("empty") << "" << qint64(-1);
+    QTest::newRow("zero") << "0s" << qint64(-1);
+    QTest::newRow("negative") << "-5s" << qint64(-1);
+    QTest::newRow("unknown unit") << "2x" << qint64(-1);
+    QTest::newRow("unit only") << "h" << qint64(-1);
+    QTest::newRow("number after unit") << "1h30" << qint64(-1);
+    QTest::newRow("decimal") << "1.5h" << qint64(-1);
+    QTest::newRow("more than a year") << "400d" << qint64(-1);
+}
+
+void TestCommandLine::durations()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, milliseconds);
+    const std::optional<qint64> parsed = ParseDuration(text);
+    QCOMPARE(parsed.value_or(-1), milliseconds);
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "test_commandline.moc"
