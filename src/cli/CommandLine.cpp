@@ -5,6 +5,7 @@
 #include "CaptureSession.h"
 #include "CommandOptions.h"
 #include "Console.h"
+#include "DataDirectory.h"
 #include "DeviceTable.h"
 #include "Duration.h"
 #include "ModuleCommands.h"
@@ -312,6 +313,7 @@ int RunCommandLine(int argc, char *argv[])
     CommandContext run;
     AppContext &ctx = run.ctx;
     ctx.ProgramDirectory = QCoreApplication::applicationDirPath();
+    ctx.DataDirectory = FindDataDirectory(ctx.ProgramDirectory);
     // Only whole arguments count as switches here: a file name may hold "/debug".
     QStringList switches;
     for (const QString &argument : arguments.mid(2)) {

@@ -63,7 +63,7 @@ appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$app_id.meta
 grep -q "^Icon=$app_id\$" "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry names another icon"
 man_text=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/tavo-connect.1.gz" 2> "$work/man.err")
 [ -s "$work/man.err" ] && fail "manual page warnings: $(cat "$work/man.err")"
-for heading in NAME SYNOPSIS DESCRIPTION SWITCHES FILES; do
+for heading in NAME SYNOPSIS DESCRIPTION COMMANDS SWITCHES FILES; do
     grep -q "^$heading" <<< "$man_text" || fail "manual page lacks $heading"
 done
 
