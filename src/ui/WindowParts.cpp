@@ -78,6 +78,7 @@ constexpr IconChoice IconChoices[] = {
     {"document-print", ":/icons/print.svg", true},
     {"application-exit", ":/icons/exit.svg", true},
     {"zoom-in", ":/icons/display.svg", false},
+    {"office-chart-line", ":/icons/trend.svg", true},
 };
 
 const IconChoice *IconChoiceOf(const QString &themeIcon)
