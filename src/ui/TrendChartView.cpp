@@ -30,10 +30,20 @@ constexpr int MaxPieces = 200;
 // Hovering finds a point this close, in pixels.
 constexpr double HoverReach = 8;
 constexpr double WheelStep = 0.8;
+// Part of the shown time kept free ahead of the newest value.
+constexpr double Headroom = 0.05;
 
 double Padding(double span)
 {
     return span > 0 ? span * 0.05 : 1.0;
+}
+
+// Each change makes the chart lay out the series again: only real ones are made.
+void Show(QXYSeries *series, const QList<QPointF> &points)
+{
+    if (points.isEmpty() && series->count() == 0)
+        return;
+    series->replace(points);
 }
 
 } // namespace
@@ -181,18 +191,20 @@ void TrendChartView::fitRanges()
             first = std::min(first, line.points->x(0));
             last = std::max(last, line.points->x(line.points->count() - 1));
         }
+        // Room ahead of the newest value: the axes move only now and then,
+        // not with every value, since laying them out costs more than drawing.
         if (m_showAll) {
-            m_x0 = first;
-            m_x1 = last;
-            if (!(m_x1 > m_x0)) { // one point in time: a little room around it
-                const double room = m_axis == Axis::Time ? 30'000.0 : 1.0;
-                m_x0 -= room;
-                m_x1 += room;
+            const double room = last > first ? (last - first) * Headroom : (m_axis == Axis::Time ? 30'000.0 : 1.0);
+            if (m_x0 != first || m_x1 < last || m_x1 > last + 2 * room) {
+                m_x0 = last > first ? first : first - room;
+                m_x1 = last + room;
             }
         } else {
             const double span = m_x1 - m_x0;
-            m_x1 = last;
-            m_x0 = last - span;
+            if (m_x1 < last || m_x1 > last + 2 * span * Headroom) {
+                m_x1 = last + span * Headroom;
+                m_x0 = m_x1 - span;
+            }
         }
     }
     if (!m_autoValues)
@@ -214,6 +226,10 @@ void TrendChartView::fitRanges()
         high = 1;
     }
     const double pad = Padding(high - low);
+    // The value axis stays while it holds the values and is not far too wide.
+    const bool holds = m_y0 <= low && high <= m_y1;
+    if (holds && (m_y1 - m_y0) <= 1.5 * (high - low + 2 * pad))
+        return;
     m_y0 = low - pad;
     m_y1 = high + pad;
 }
@@ -245,18 +261,15 @@ void TrendChartView::draw()
             applyPalette();
         }
         for (size_t i = 0; i < line.pieces.size(); ++i)
-            line.pieces[i]->replace(i < size_t(drawn.pieces.size()) ? drawn.pieces[qsizetype(i)] : QList<QPointF>());
+            Show(line.pieces[i], i < size_t(drawn.pieces.size()) ? drawn.pieces[qsizetype(i)] : QList<QPointF>());
         alarms += drawn.alarms;
     }
-    m_alarmSeries->replace(alarms);
+    Show(m_alarmSeries, alarms);
     const double values[4] = {m_limits ? m_limits->upper : 0, m_limits ? m_limits->lower : 0,
                               m_limits ? m_limits->upperReturn : 0, m_limits ? m_limits->lowerReturn : 0};
-    for (size_t i = 0; i < m_limitSeries.size(); ++i) {
-        if (m_limits)
-            m_limitSeries[i]->replace({QPointF(m_x0, values[i]), QPointF(m_x1, values[i])});
-        else
-            m_limitSeries[i]->clear();
-    }
+    for (size_t i = 0; i < m_limitSeries.size(); ++i)
+        Show(m_limitSeries[i], m_limits ? QList<QPointF>{QPointF(m_x0, values[i]), QPointF(m_x1, values[i])}
+                                        : QList<QPointF>());
     setAxisRanges();
 }
 
@@ -265,15 +278,22 @@ void TrendChartView::setAxisRanges()
     if (m_axis == Axis::Time) {
         auto *axis = static_cast<QDateTimeAxis *>(m_xAxis);
         const double span = m_x1 - m_x0;
-        axis->setFormat(span > 86'400'000.0 ? QStringLiteral("yyyy-MM-dd HH:mm")
-                        : span > 120'000.0  ? QStringLiteral("HH:mm")
-                                            : QStringLiteral("HH:mm:ss"));
-        axis->setRange(QDateTime::fromMSecsSinceEpoch(qint64(std::floor(m_x0))),
-                       QDateTime::fromMSecsSinceEpoch(qint64(std::ceil(m_x1))));
+        const QString format = span > 86'400'000.0 ? QStringLiteral("yyyy-MM-dd HH:mm")
+                               : span > 120'000.0  ? QStringLiteral("HH:mm")
+                                                   : QStringLiteral("HH:mm:ss");
+        if (axis->format() != format)
+            axis->setFormat(format);
+        const QDateTime from = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(m_x0)));
+        const QDateTime to = QDateTime::fromMSecsSinceEpoch(qint64(std::ceil(m_x1)));
+        if (axis->min() != from || axis->max() != to)
+            axis->setRange(from, to);
     } else {
-        static_cast<QValueAxis *>(m_xAxis)->setRange(m_x0, m_x1);
+        auto *axis = static_cast<QValueAxis *>(m_xAxis);
+        if (axis->min() != m_x0 || axis->max() != m_x1)
+            axis->setRange(m_x0, m_x1);
     }
-    m_yAxis->setRange(m_y0, m_y1);
+    if (m_yAxis->min() != m_y0 || m_yAxis->max() != m_y1)
+        m_yAxis->setRange(m_y0, m_y1);
 }
 
 // The system's colours, so the plot looks like the rest of the desktop; the
