@@ -81,9 +81,11 @@ int main(int argc, char **argv)
         list.append(ListLine(i, ValueText(i), TimeStamp(start.addSecs(i))));
     const double listOnlyMb = CurrentRssMb();
 
-    ListTrendFeed feed(list, [&ctx](const QString &line) {
-        return OnlineLinePoint(line, ValueTextNumber::ForOnlineProtocol(ctx.OnlineProtocol, ctx.DecimalChar,
-                                                                        ctx.ThousandsSeparator));
+    ListTrendFeed feed(list, [&ctx, stamps = StampReader()](const QString &line) mutable {
+        return OnlineLinePoint(line,
+                               ValueTextNumber::ForOnlineProtocol(ctx.OnlineProtocol, ctx.DecimalChar,
+                                                                  ctx.ThousandsSeparator),
+                               stamps);
     });
     TrendPane pane(ctx, TrendChartView::Axis::Time);
     TrendChartView &chart = pane.chart();

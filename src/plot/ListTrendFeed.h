@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <optional>
@@ -54,10 +55,23 @@ private:
     QString m_unit;
 };
 
+// Time stamps "YYYY-MM-DD HH:MM:SS" in local time as milliseconds since
+// 1970. The start of an hour is worked out once for all its stamps: reading
+// a million lines must not convert time a million times.
+class StampReader final
+{
+public:
+    std::optional<double> milliseconds(QStringView stamp);
+
+private:
+    qint64 m_hourKey = -1;
+    double m_hourStart = 0;
+};
+
 // The x of a list line of the online window: its time stamp (the last 19
 // characters, "YYYY-MM-DD HH:MM:SS", local time) in milliseconds since 1970;
 // the value text lies between the number field and the stamp.
-LinePoint OnlineLinePoint(const QString &line, const ValueTextNumber &reader);
+LinePoint OnlineLinePoint(const QString &line, const ValueTextNumber &reader, StampReader &stamps);
 // A line of the offline value list: the position in its first three digits,
 // the value after them.
 LinePoint ValueListLinePoint(const QString &line, const ValueTextNumber &reader);

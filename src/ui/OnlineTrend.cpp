@@ -31,9 +31,11 @@ OnlineTrend::OnlineTrend(AppContext &ctx, MeasurementList &list, LimitMonitor &m
     // Each line is read as the receiver wrote it, under the protocol of its time.
     m_listFeed = new ListTrendFeed(
         list,
-        [&ctx](const QString &line) {
-            return OnlineLinePoint(line, ValueTextNumber::ForOnlineProtocol(ctx.OnlineProtocol, ctx.DecimalChar,
-                                                                            ctx.ThousandsSeparator));
+        [&ctx, stamps = StampReader()](const QString &line) mutable {
+            return OnlineLinePoint(line,
+                                   ValueTextNumber::ForOnlineProtocol(ctx.OnlineProtocol, ctx.DecimalChar,
+                                                                      ctx.ThousandsSeparator),
+                                   stamps);
         },
         this);
     m_monitoringFeed = new MonitoringTrendFeed(this);

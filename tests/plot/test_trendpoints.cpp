@@ -29,8 +29,9 @@ QList<double> DrawnValues(const DecimatedTrend &drawn)
 
 LineToPoint OnlineReader()
 {
-    return [](const QString &line) {
-        return OnlineLinePoint(line, ValueTextNumber::ForOnlineProtocol(QStringLiteral("Protokoll_1"), ",", "."));
+    return [stamps = StampReader()](const QString &line) mutable {
+        return OnlineLinePoint(line, ValueTextNumber::ForOnlineProtocol(QStringLiteral("Protokoll_1"), ",", "."),
+                               stamps);
     };
 }
 

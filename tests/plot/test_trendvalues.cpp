@@ -86,7 +86,9 @@ void TestTrendValues::onlineLines()
     QFETCH(double, value);
     QFETCH(QString, unit);
 
-    const LinePoint point = OnlineLinePoint(line, ValueTextNumber::ForOnlineProtocol(protocol, decimalChar, thousands));
+    StampReader stamps;
+    const LinePoint point =
+        OnlineLinePoint(line, ValueTextNumber::ForOnlineProtocol(protocol, decimalChar, thousands), stamps);
     QCOMPARE(point.x, double(QDateTime::fromString(Stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss")).toMSecsSinceEpoch()));
     QCOMPARE(point.y.has_value(), isNumber);
     if (isNumber) {
@@ -127,8 +129,10 @@ void TestTrendValues::valueListLines()
 void TestTrendValues::lineWithoutStampHasNoValue()
 {
     const ValueTextNumber reader = ValueTextNumber::ForOnlineProtocol(QStringLiteral("Protokoll_1"), ",", ".");
-    QVERIFY(!OnlineLinePoint(QStringLiteral("garbage"), reader).y);
-    QVERIFY(!OnlineLinePoint(QStringLiteral("00001 +12.34 mm 2026-13-45 99:99:99"), reader).y);
+    StampReader stamps;
+    QVERIFY(!OnlineLinePoint(QStringLiteral("garbage"), reader, stamps).y);
+    QVERIFY(!OnlineLinePoint(QStringLiteral("00001 +12.34 mm 2026-13-45 09:10:11"), reader, stamps).y);
+    QVERIFY(!OnlineLinePoint(QStringLiteral("00001 +12.34 mm 2026-03-08 24:10:11"), reader, stamps).y);
     QVERIFY(!ValueListLinePoint(QStringLiteral("ab  +   12 mm"), ValueTextNumber::ForValueList(1)).y);
 }
 
