@@ -78,6 +78,8 @@ QWidget *OnlineTrend::besidePanels(QWidget *panels)
     m_tabs = new QTabWidget(panels->parentWidget());
     m_tabs->setObjectName(QStringLiteral("tabPanels"));
     m_tabs->setDocumentMode(true);
+    // Tabs at the side: the device panel needs all the height a small screen has.
+    m_tabs->setTabPosition(QTabWidget::West);
     m_tabs->addTab(panels, QString());
     m_tabs->addTab(m_pane, QString());
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { mnuTrend->setChecked(index == PlotTab); });

@@ -46,6 +46,27 @@ void Show(QXYSeries *series, const QList<QPointF> &points)
     series->replace(points);
 }
 
+// Grid lines at round numbers (1, 2 or 5 times a power of ten), about six of them.
+void SetRoundTicks(QValueAxis *axis)
+{
+    const double span = axis->max() - axis->min();
+    if (!(span > 0) || !std::isfinite(span))
+        return;
+    const double rough = span / 6;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = power;
+    for (double factor : {2.0, 5.0, 10.0}) {
+        if (step >= rough)
+            break;
+        step = power * factor;
+    }
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    const int decimals = std::max(0, int(-std::floor(std::log10(step))));
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QLatin1Char('f'));
+}
+
 } // namespace
 
 TrendChartView::TrendChartView(Axis xAxis, QWidget *parent)
@@ -195,8 +216,10 @@ void TrendChartView::fitRanges()
         // not with every value, since laying them out costs more than drawing.
         if (m_showAll) {
             const double room = last > first ? (last - first) * Headroom : (m_axis == Axis::Time ? 30'000.0 : 1.0);
-            if (m_x0 != first || m_x1 < last || m_x1 > last + 2 * room) {
-                m_x0 = last > first ? first : first - room;
+            // A little room before the first value too, so its mark is not cut.
+            const double before = last > first ? room / 4 : room;
+            if (m_x0 != first - before || m_x1 < last || m_x1 > last + 2 * room) {
+                m_x0 = first - before;
                 m_x1 = last + room;
             }
         } else {
@@ -289,11 +312,15 @@ void TrendChartView::setAxisRanges()
             axis->setRange(from, to);
     } else {
         auto *axis = static_cast<QValueAxis *>(m_xAxis);
-        if (axis->min() != m_x0 || axis->max() != m_x1)
+        if (axis->min() != m_x0 || axis->max() != m_x1) {
             axis->setRange(m_x0, m_x1);
+            SetRoundTicks(axis);
+        }
     }
-    if (m_yAxis->min() != m_y0 || m_yAxis->max() != m_y1)
+    if (m_yAxis->min() != m_y0 || m_yAxis->max() != m_y1) {
         m_yAxis->setRange(m_y0, m_y1);
+        SetRoundTicks(m_yAxis);
+    }
 }
 
 // The system's colours, so the plot looks like the rest of the desktop; the

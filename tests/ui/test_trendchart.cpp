@@ -165,7 +165,9 @@ void TestTrendChart::followsTheNewestUnlessMoved()
     QVERIFY(chart.xMinimum() <= appended && appended <= chart.xMaximum());
     QVERIFY(chart.yMaximum() >= 51);
     QTest::keyClick(&chart, Qt::Key_Home);
-    QCOMPARE(chart.xMinimum(), w.trend().listFeed().points().x(0));
+    const double oldest = w.trend().listFeed().points().x(0);
+    QVERIFY(chart.xMinimum() <= oldest && oldest - chart.xMinimum() < 0.05 * (chart.xMaximum() - chart.xMinimum()));
+    QVERIFY(chart.follows());
 }
 
 void TestTrendChart::limitsAndGapsWhileMonitoring()
