@@ -489,9 +489,12 @@ FrmProfil *FrmMain::profile() const
 
 void FrmMain::mnProfil_Click()
 {
-    if (!m_profile)
+    const bool first = !m_profile;
+    if (first)
         m_profile = new FrmProfil(m_ctx, *List1->model(), this);
     m_profile->applyTexts();
+    if (first)
+        CentreOnScreen(*m_profile);
     m_profile->show();
     m_profile->raise();
     m_profile->activateWindow();

@@ -51,9 +51,6 @@ OnlineTrend::OnlineTrend(AppContext &ctx, MeasurementList &list, LimitMonitor &m
         return m_list.line(index);
     });
     connect(m_listFeed, &ListTrendFeed::changed, this, [this] {
-        // "Delete all" empties the plot, the monitoring's values too.
-        if (m_list.count() == 0 && m_monitoringFeed->points().count() > 0)
-            m_monitoringFeed->clear();
         showUnit();
         m_pane->chart().pointsChanged();
     });
@@ -84,6 +81,11 @@ QWidget *OnlineTrend::besidePanels(QWidget *panels)
     m_tabs->addTab(m_pane, QString());
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { mnuTrend->setChecked(index == PlotTab); });
     return m_tabs;
+}
+
+void OnlineTrend::allValuesDeleted()
+{
+    m_monitoringFeed->clear();
 }
 
 void OnlineTrend::showPlot(bool show)

@@ -31,6 +31,8 @@ public:
     QToolButton *toolButton() const { return m_toolButton; }
     void applyTexts();
 
+    // "Delete all": the list's points go by themselves, the monitoring's here.
+    void allValuesDeleted();
     // Shows the plot tab or the panels again.
     void showPlot(bool show);
     bool plotShown() const;

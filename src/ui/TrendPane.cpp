@@ -27,12 +27,15 @@ QToolButton *TextButton(QWidget *parent, const char *name)
 TrendPane::TrendPane(AppContext &ctx, TrendChartView::Axis xAxis, QWidget *parent)
     : QWidget(parent)
     , m_ctx(ctx)
+    , m_xAxis(xAxis)
     , m_chart(new TrendChartView(xAxis, this))
 {
     setObjectName(QStringLiteral("trendPane"));
     cmdFollow = TextButton(this, "cmdFollow");
     cmdFollow->setCheckable(true);
     cmdFollow->setChecked(m_chart->follows());
+    // Positions of a value list are complete: there is nothing new to follow.
+    cmdFollow->setVisible(xAxis == TrendChartView::Axis::Time);
     cmdResetView = TextButton(this, "cmdResetView");
     cmdExport = TextButton(this, "cmdExport");
     cmdExport->setPopupMode(QToolButton::InstantPopup);
@@ -74,7 +77,7 @@ void TrendPane::applyTexts()
     cmdExport->setText(m_ctx.Text(859));
     mnExportPng->setText(m_ctx.Text(860));
     mnExportSvg->setText(m_ctx.Text(861));
-    m_hint->setText(m_ctx.Text(864));
+    m_hint->setText(m_ctx.Text(m_xAxis == TrendChartView::Axis::Time ? 864 : 866));
     for (QToolButton *button : {cmdFollow, cmdResetView, cmdExport})
         button->setAccessibleName(button->text().remove(QLatin1Char('&')));
     m_chart->setAccessibleName(QString(m_ctx.Text(850)).remove(QLatin1Char('&')));

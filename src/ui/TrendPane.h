@@ -31,6 +31,7 @@ public:
 
 private:
     AppContext &m_ctx;
+    TrendChartView::Axis m_xAxis;
     TrendChartView *m_chart = nullptr;
     QLabel *m_hint = nullptr;
 };

@@ -969,6 +969,7 @@ void frmOnline::cmdDelAkt_Click()
 void frmOnline::cmdDelAll_Click()
 {
     DeleteAll(*m_list, m_receiver->ListSaved);
+    m_trend->allValuesDeleted();
     m_receiver->MeasurementCounter = 0;
     setCounterPanel(QStringLiteral("0"));
 }

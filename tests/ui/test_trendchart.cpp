@@ -218,6 +218,11 @@ void TestTrendChart::limitsAndGapsWhileMonitoring()
     for (QLineSeries *line : run.chart().limitSeries())
         QCOMPARE(line->count(), 0);
     QVERIFY(run.chart().alarmPoints().isEmpty());
+    QCOMPARE(run.chart().drawnPieces(1).size(), 2); // the values stay after the stop
+
+    w.cmdDelAll->click(); // all values go, the monitored ones too
+    run.chart().refreshNow();
+    QVERIFY(run.chart().drawnPieces(1).isEmpty());
 }
 
 void TestTrendChart::hoverTellsTheListLine()
