@@ -80,7 +80,10 @@ void TrendPane::applyTexts()
     m_hint->setText(m_ctx.Text(m_xAxis == TrendChartView::Axis::Time ? 864 : 866));
     for (QToolButton *button : {cmdFollow, cmdResetView, cmdExport})
         button->setAccessibleName(button->text().remove(QLatin1Char('&')));
-    m_chart->setAccessibleName(QString(m_ctx.Text(850)).remove(QLatin1Char('&')));
+    // The plot takes the keyboard for Home; its drawing area is reached too.
+    const QString plotName = QString(m_ctx.Text(m_xAxis == TrendChartView::Axis::Time ? 850 : 865)).remove(QLatin1Char('&'));
+    m_chart->setAccessibleName(plotName);
+    m_chart->viewport()->setAccessibleName(plotName);
 }
 
 void TrendPane::exportChart(const QString &suffix)
