@@ -1,8 +1,9 @@
 // The trend plot at a million values, as the online window's plot tab holds
 // it (the measurement list, the feed that follows it, the plot pane): the
 // median full redraw after a zoom or a resize, the median append of one value
-// while following (the line added, the plot drawn and painted), and the
-// memory the plot adds to the list. Runs under the offscreen platform.
+// while following (the line added, the plot drawn and painted), the memory
+// the plot adds to the list, and the time its feed takes to read a million
+// list lines. Runs under the offscreen platform.
 #include "AppContext.h"
 #include "BenchFigures.h"
 #include "ListTrendFeed.h"
@@ -81,12 +82,15 @@ int main(int argc, char **argv)
         list.append(ListLine(i, ValueText(i), TimeStamp(start.addSecs(i))));
     const double listOnlyMb = CurrentRssMb();
 
+    QElapsedTimer timer;
+    timer.start();
     ListTrendFeed feed(list, [&ctx, stamps = StampReader()](const QString &line) mutable {
         return OnlineLinePoint(line,
                                ValueTextNumber::ForOnlineProtocol(ctx.OnlineProtocol, ctx.DecimalChar,
                                                                   ctx.ThousandsSeparator),
                                stamps);
     });
+    const double feedReadMs = Milliseconds(timer);
     TrendPane pane(ctx, TrendChartView::Axis::Time);
     TrendChartView &chart = pane.chart();
     chart.addLine(feed.points());
@@ -100,7 +104,6 @@ int main(int argc, char **argv)
 
     // Full redraws: zoomed in and out by turns, then resized by turns.
     QList<double> redraws;
-    QElapsedTimer timer;
     const double first = feed.points().x(0);
     const double last = feed.points().x(feed.points().count() - 1);
     for (int i = 0; i < Redraws; ++i) {
@@ -143,6 +146,8 @@ int main(int argc, char **argv)
     std::printf("redraw_1m_max_ms=%.2f\n", *std::max_element(redraws.begin(), redraws.end()));
     std::printf("append_follow_ms=%.3f\n", Median(appends));
     std::printf("chart_memory_mb=%.1f\n", chartMb);
+    // What the plot costs each list line as it comes: reading its value and time.
+    std::printf("feed_read_1m_ms=%.0f\n", feedReadMs);
     std::printf("peak_rss_mb=%.0f\n", PeakRssMb());
     return 0;
 }
