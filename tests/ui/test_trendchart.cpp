@@ -181,6 +181,9 @@ void TestTrendChart::limitsAndGapsWhileMonitoring()
     w.txtLumoGrenze[2]->setText(QStringLiteral("2"));
     w.txtLumoGrenze[3]->setText(QStringLiteral("1"));
     w.txtLumoGrenze[4]->setText(QStringLiteral("10"));
+    // The log goes where the test cleans up, not into the working folder.
+    QTemporaryDir logDir;
+    w.txtLogfile->setText(logDir.filePath(QStringLiteral("Monitoring.csv")));
     w.cmdControl[11]->click();
     run.showPlot();
     for (QLineSeries *line : run.chart().limitSeries())
