@@ -91,6 +91,8 @@ void LimitMonitor::Start()
     m_panel.setMonitoringInputsEnabled(false);
     m_panel.setPanelSwitchEnabled(false);
     DisturbanceActive = false;
+    if (m_observer)
+        m_observer->monitoringStarted(MonitoringLimits);
 }
 
 void LimitMonitor::Stop()
@@ -104,6 +106,8 @@ void LimitMonitor::Stop()
     // The wake-up serves the monitoring only.
     m_panel.setWakeupTimerActive(false);
     m_log.WriteMonitoringLog(Banner(m_ctx.Text(651)) + m_ctx.CrLf);
+    if (m_observer)
+        m_observer->monitoringStopped();
 }
 
 void LimitMonitor::MonitoringStep()
@@ -119,6 +123,8 @@ void LimitMonitor::MonitoringStep()
         ShowRed(m_ctx.Text(663) + QLatin1Char('\r') + m_receiver.LastValueStamp);
         m_panel.clearValue();
         DisturbanceActive = true;
+        if (m_observer)
+            m_observer->disturbanceBegan();
         m_actions.cmdActionTest_Click(DisturbanceAction);
         m_log.WriteMonitoringLog(m_ctx.Text(663) + m_receiver.LastValueStamp);
     }
@@ -176,6 +182,8 @@ void LimitMonitor::EndDisturbance()
 void LimitMonitor::Evaluate(const QString &valueText)
 {
     const double value = LeadingNumber(valueText);
+    if (m_observer)
+        m_observer->valueSampled(valueText, m_receiver.LastValueStamp);
     switch (MonitoringState) {
     case WithinRange:
         // Limits compare strictly; the return thresholds below are inclusive.

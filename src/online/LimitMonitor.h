@@ -11,6 +11,19 @@ class MonitoringLog;
 class TelegramReceiver;
 struct SampleTiming;
 
+// Told what the monitoring does, so a plot can draw its limits and samples.
+class MonitoringObserver
+{
+public:
+    virtual ~MonitoringObserver() = default;
+    // Upper limit, lower limit, upper and lower tolerance, disturbance seconds.
+    virtual void monitoringStarted(const std::array<double, 5> &limits) = 0;
+    virtual void monitoringStopped() = 0;
+    // A value compared with the limits, with the stamp it was received at.
+    virtual void valueSampled(const QString &valueText, const QString &stamp) = 0;
+    virtual void disturbanceBegan() = 0;
+};
+
 // Watches the shown value against the limits of txtLumoGrenze with hysteresis
 // and the value stream for a disturbance, while cmdControl(12) is enabled;
 // each event runs its action and writes a log line. One per online window.
@@ -27,6 +40,7 @@ public:
     void Stop();
     // Every Timer2 tick after the series step; does nothing unless monitoring runs.
     void MonitoringStep();
+    void setObserver(MonitoringObserver *observer) { m_observer = observer; }
 
     enum State { WithinRange = 0, AboveUpper = 1, BelowLower = 2 };
 
@@ -53,4 +67,5 @@ private:
     MonitoringActions &m_actions;
     MonitoringLog &m_log;
     SampleTiming &m_timing;
+    MonitoringObserver *m_observer = nullptr;
 };

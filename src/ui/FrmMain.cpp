@@ -5,6 +5,7 @@
 #include "DataFiles.h"
 #include "DeviceTable.h"
 #include "FrmOptionen.h"
+#include "FrmProfil.h"
 #include "PortSetup.h"
 #include "Settings.h"
 #include "ValueList.h"
@@ -68,6 +69,7 @@ void FrmMain::buildMenus()
 
     MnExtra = AddMenu(bar, "MnExtra");
     MnuOpt = AddAction(MnExtra, "MnuOpt");
+    mnProfil = AddAction(MnExtra, "mnProfil");
     MnDaten = AddAction(MnExtra, "MnDaten");
     MnDaten->setVisible(false); // the data view has nothing to show
     nmuStrich1 = AddSeparator(MnExtra, "nmuStrich1");
@@ -85,6 +87,7 @@ void FrmMain::buildMenus()
     connect(mnprint, &QAction::triggered, this, &FrmMain::mnprint_Click);
     connect(MnExit, &QAction::triggered, this, &FrmMain::MnExit_Click);
     connect(MnuOpt, &QAction::triggered, this, &FrmMain::MnuOpt_Click);
+    connect(mnProfil, &QAction::triggered, this, &FrmMain::mnProfil_Click);
     connect(mnuOnline, &QAction::triggered, this, &FrmMain::mnuOnline_Click);
     connect(mnabout, &QAction::triggered, this, &FrmMain::mnabout_Click);
     connect(mnHelp, &QAction::triggered, this, &FrmMain::mnHelp_Click);
@@ -192,6 +195,9 @@ void FrmMain::applyTexts()
     MnExtra->setTitle(ctx.Text(9));
     MnuOpt->setText(ctx.Text(46));
     MnDaten->setText(ctx.Text(47));
+    mnProfil->setText(ctx.Text(865));
+    if (m_profile)
+        m_profile->applyTexts();
     mnInfo->setTitle(ctx.Text(10));
     mnabout->setText(ctx.Text(48));
     mnHelp->setText(ctx.Text(49));
@@ -474,6 +480,24 @@ void FrmMain::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+FrmProfil *FrmMain::profile() const
+{
+    return m_profile;
+}
+
+void FrmMain::mnProfil_Click()
+{
+    const bool first = !m_profile;
+    if (first)
+        m_profile = new FrmProfil(m_ctx, *List1->model(), this);
+    m_profile->applyTexts();
+    if (first)
+        CentreOnScreen(*m_profile);
+    m_profile->show();
+    m_profile->raise();
+    m_profile->activateWindow();
 }
 
 void FrmMain::MnuOpt_Click()

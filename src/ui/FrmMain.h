@@ -22,6 +22,7 @@ class QToolButton;
 struct AppContext;
 class AppWindows;
 class FrmOptionen;
+class FrmProfil;
 class StatusPanels;
 
 // The offline window: memory-module transfer, value list, files and printing.
@@ -67,6 +68,7 @@ public:
     QMenu *MnExtra = nullptr;
     QAction *MnuOpt = nullptr;
     QAction *MnDaten = nullptr;
+    QAction *mnProfil = nullptr;
     QAction *nmuStrich1 = nullptr;
     QMenu *mnuModus = nullptr;
     QAction *mnuOffline = nullptr;
@@ -95,6 +97,9 @@ public:
     void mnprint_Click();
     void MnExit_Click();
     void MnuOpt_Click();
+    // The profile of the value list in a window of its own.
+    void mnProfil_Click();
+    FrmProfil *profile() const;
     void mnuOnline_Click();
     void mnabout_Click();
     void mnHelp_Click();
@@ -124,6 +129,7 @@ private:
     ModuleTransfer m_transfer;
     StatusPanels *m_panels = nullptr;
     QPointer<FrmOptionen> m_options;
+    QPointer<FrmProfil> m_profile;
     // The printer chosen in the print dialog stays chosen for the program run.
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -78,6 +78,7 @@ constexpr IconChoice IconChoices[] = {
     {"document-print", ":/icons/print.svg", true},
     {"application-exit", ":/icons/exit.svg", true},
     {"zoom-in", ":/icons/display.svg", false},
+    {"office-chart-line", ":/icons/trend.svg", true},
 };
 
 const IconChoice *IconChoiceOf(const QString &themeIcon)
@@ -470,6 +471,11 @@ void CollectWidget(QWidget *widget, QList<QWidget *> &widgets)
     widgets.append(widget);
     if (widget->layout())
         CollectInLayoutOrder(widget->layout(), widgets);
+    // A tab widget lays out its pages without a layout of its own.
+    if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+        for (int page = 0; page < tabs->count(); ++page)
+            CollectWidget(tabs->widget(page), widgets);
+    }
 }
 
 void CollectInLayoutOrder(QLayout *layout, QList<QWidget *> &widgets)

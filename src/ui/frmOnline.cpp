@@ -9,6 +9,7 @@
 #include "KeystrokeOutput.h"
 #include "ListCsv.h"
 #include "MeasurementList.h"
+#include "OnlineTrend.h"
 #include "PaddedHeading.h"
 #include "PortSetup.h"
 #include "ProductArt.h"
@@ -226,13 +227,19 @@ void frmOnline::buildControls()
     deviceLayout->addWidget(buildDevicePanel());
     frmControl[1]->setVisible(false);
 
-    auto *right = new QVBoxLayout;
+    auto *panels = new QWidget(central);
+    auto *right = new QVBoxLayout(panels);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(frmControl[0]);
     right->addWidget(frmControl[1]);
 
+    // The trend plot on a tab beside the panels, so the list stays in view.
+    m_trend = new OnlineTrend(m_ctx, *m_list, m_controls->monitor, this);
+    mnuExtras->insertAction(mnuStrich2, m_trend->menuAction());
+    tools->insertWidget(tools->actions().at(3), m_trend->toolButton());
     auto *layout = new QHBoxLayout(central);
     layout->addLayout(left, 3);
-    layout->addLayout(right, 4);
+    layout->addWidget(m_trend->besidePanels(panels), 4);
     setCentralWidget(central);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
@@ -533,6 +540,7 @@ void frmOnline::applyTexts()
     const int toolTips[] = {609, 611, 620, 610};
     for (size_t index = 0; index < Toolbar1.size(); ++index)
         Toolbar1[index]->setToolTip(ctx.Text(toolTips[index]));
+    m_trend->applyTexts();
     Label1->setText(m_ctx.AppName);
     alignHeads(m_headsLine); // the head texts changed
     lblTrademark->setText(QString(QChar(174)));
@@ -961,6 +969,7 @@ void frmOnline::cmdDelAkt_Click()
 void frmOnline::cmdDelAll_Click()
 {
     DeleteAll(*m_list, m_receiver->ListSaved);
+    m_trend->allValuesDeleted();
     m_receiver->MeasurementCounter = 0;
     setCounterPanel(QStringLiteral("0"));
 }

@@ -30,6 +30,7 @@ class MeasurementList;
 class StatusPanels;
 class TelegramReceiver;
 class frmAnzeigeBig;
+class OnlineTrend;
 class OnlineWindowHost;
 class ControlPanelLogic;
 
@@ -96,6 +97,7 @@ public:
     frmAnzeigeBig &bigDisplay();
     MeasurementList &measurementList() { return *m_list; }
     TelegramReceiver &receiver() { return *m_receiver; }
+    OnlineTrend &trend() { return *m_trend; }
     // The options dialog while it is loaded; null otherwise.
     FrmOptionenOnline *options() const;
     // Tests put a recording backend in place of the desktop's.
@@ -203,6 +205,7 @@ private:
     std::unique_ptr<KeystrokeOutput> m_keystrokes;
     std::unique_ptr<ControlPanelLogic> m_controls;
     std::unique_ptr<OnlineWindowHost> m_optionsHost;
+    OnlineTrend *m_trend = nullptr;
     QPointer<frmAnzeigeBig> m_bigDisplay;
     QPointer<FrmOptionenOnline> m_options;
     // Series or monitoring panel, one at a time in one place.

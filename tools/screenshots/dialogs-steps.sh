@@ -51,7 +51,7 @@ stop_program() {
 }
 
 pass() {
-    local lang=$1 switch=$2 help=$3 about=$4 extras=$5 options=$6 settingsKey=$7
+    local lang=$1 switch=$2 help=$3 about=$4 extras=$5 options=$6 settingsKey=$7 profile=$8
     echo "$lang:"
     build/bin/tavo-sim module --device 2 > "$home/module.out" 2>/dev/null &
     local sim=$!
@@ -133,8 +133,31 @@ pass() {
     stop_program
     kill "$sim" "$onlineSim" 2>/dev/null
     wait "$sim" "$onlineSim" 2>/dev/null
+
+    # The value profile after a read of device row 3, from the Extras menu.
+    build/bin/tavo-sim module --device 3 > "$home/module3.out" 2>/dev/null &
+    sim=$!
+    for _ in $(seq 50); do [ -s "$home/module3.out" ] && break; sleep 0.1; done
+    settings "$(head -n 1 "$home/module3.out")" "$(head -n 1 "$home/online.out")"
+    start_program "$switch" /OFFLINE
+    focus "Tavo Connect"
+    click_in "Tavo Connect" 200 300
+    key Tab
+    key space
+    for _ in $(seq 60); do
+        sleep 1
+        xdotool search --onlyvisible --name "^Tavo Connect$" >/dev/null 2>&1 && break
+    done
+    key Return
+    key "alt+$extras"
+    key "$profile"
+    pause 1.5
+    shot "$lang-16-value-profile"
+    stop_program
+    kill "$sim" 2>/dev/null
+    wait "$sim" 2>/dev/null
 }
 
-pass en /ENGLISH h a x o s
-pass de /DEUTSCH h i x o e
+pass en /ENGLISH h a x o s p
+pass de /DEUTSCH h i x o e p
 echo "Screenshots in $out"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Pictures of the online window as users meet it: protocols 1, 2 (series, and
-# monitoring in alarm) and 3, and the large display, in English and German,
+# Pictures of the online window as users meet it: protocols 1 (with its trend
+# plot), 2 (series, and monitoring in alarm with its trend plot) and 3, and the
+# large display, in English and German,
 # at 1024x768 and 1280x1024, on a private X server with a window manager,
 # against the instrument simulator:
 #   tools/screenshots/online.sh [OUTPUT_FOLDER]      (default build/shots/online)

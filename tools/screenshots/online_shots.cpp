@@ -8,6 +8,8 @@
 #include "frmAnzeigeBig.h"
 #include "frmOnline.h"
 #include "MeasurementList.h"
+#include "MonitoringTrendFeed.h"
+#include "OnlineTrend.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -97,6 +99,10 @@ void Drive(ShotTaker &shots, int protocol)
         shots.require(WaitFor([&] { return w->measurementList().count() >= 4; }), "four listed values");
         shots.snap(QStringLiteral("p%1").arg(protocol));
         if (protocol == 1) {
+            shots.require(WaitFor([&] { return w->measurementList().count() >= 12; }), "twelve listed values");
+            w->trend().showPlot(true);
+            shots.snap(QStringLiteral("p1-trend"));
+            w->trend().showPlot(false);
             w->Toolbar1_Click(2);
             shots.require(WaitFor([&] { return w->bigDisplay().isVisible(); }), "the large display");
             shots.snap(QStringLiteral("big"));
@@ -118,6 +124,11 @@ void Drive(ShotTaker &shots, int protocol)
     shots.require(WaitFor([&] { return w->lblOnline[9]->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }),
                   "the alarm");
     shots.snap(QStringLiteral("p2-alarm"));
+    // The plot with the limits, the samples beyond them in the alarm colour.
+    shots.require(WaitFor([&] { return w->trend().monitoringFeed().points().count() >= 14; }, 40000),
+                  "fourteen monitored values");
+    w->trend().showPlot(true);
+    shots.snap(QStringLiteral("p2-alarm-trend"));
 }
 
 } // namespace

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "TrendPoints.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <optional>
+
+class QAbstractItemModel;
+class ValueTextNumber;
+
+// One list line as a point: its x (time or position) and its value; no
+// value for a line that shows no number.
+struct LinePoint
+{
+    double x = 0;
+    std::optional<double> y;
+    QString unit;
+};
+using LineToPoint = std::function<LinePoint(const QString &line)>;
+
+// Keeps a trend line equal to the lines of a list model: entry i is line i.
+// Appended lines add points, removed lines take theirs with them, a reset
+// reads the list afresh; renumbering changes no value and is not read. Lines
+// that show no number stay entries without a value, so they are never drawn
+// and the rows still match.
+class ListTrendFeed final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ListTrendFeed)
+
+public:
+    ListTrendFeed(QAbstractItemModel &model, LineToPoint convert, QObject *parent = nullptr);
+
+    const TrendPoints &points() const { return m_points; }
+    // The unit of the latest line that showed one.
+    const QString &unit() const { return m_unit; }
+    // Reads every line again (after the conversion itself changed).
+    void reload();
+
+signals:
+    // The points changed; appended tells that only new lines came at the end.
+    void changed(bool appended);
+
+private:
+    void add(int first, int last);
+
+    QPointer<QAbstractItemModel> m_model;
+    LineToPoint m_convert;
+    TrendPoints m_points;
+    QString m_unit;
+};
+
+// Time stamps "YYYY-MM-DD HH:MM:SS" in local time as milliseconds since
+// 1970. The start of an hour is worked out once for all its stamps: reading
+// a million lines must not convert time a million times.
+class StampReader final
+{
+public:
+    std::optional<double> milliseconds(QStringView stamp);
+
+private:
+    qint64 m_hourKey = -1;
+    double m_hourStart = 0;
+};
+
+// The x of a list line of the online window: its time stamp (the last 19
+// characters, "YYYY-MM-DD HH:MM:SS", local time) in milliseconds since 1970;
+// the value text lies between the number field and the stamp.
+LinePoint OnlineLinePoint(const QString &line, const ValueTextNumber &reader, StampReader &stamps);
+// A line of the offline value list: the position in its first three digits,
+// the value after them.
+LinePoint ValueListLinePoint(const QString &line, const ValueTextNumber &reader);
+// The value text of an online list line (between the number field and the stamp).
+QString OnlineLineValueText(const QString &line);
+// The time stamp of an online list line.
+QString OnlineLineStamp(const QString &line);

@@ -1,0 +1,57 @@
+#include "FrmProfil.h"
+
+#include "AppContext.h"
+#include "ListTrendFeed.h"
+#include "TrendPane.h"
+#include "ValueTextNumber.h"
+
+#include <QAbstractItemModel>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+FrmProfil::FrmProfil(AppContext &ctx, QAbstractItemModel &valueList, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_ctx(ctx)
+    , m_valueList(valueList)
+{
+    setObjectName(QStringLiteral("FrmProfil"));
+    m_feed = new ListTrendFeed(
+        valueList,
+        [&ctx](const QString &line) {
+            return ValueListLinePoint(line, ValueTextNumber::ForValueList(ctx.Dezimalpunkt));
+        },
+        this);
+    m_pane = new TrendPane(ctx, TrendChartView::Axis::Position, this);
+    m_pane->chart().addLine(m_feed->points());
+    m_pane->chart().setHoverText([this](int, int index) {
+        return m_valueList.index(index, 0).data().toString().trimmed();
+    });
+    connect(m_feed, &ListTrendFeed::changed, this, [this] {
+        showUnit();
+        m_pane->chart().pointsChanged();
+    });
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_pane);
+    auto *close = new QShortcut(QKeySequence::Cancel, this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+    resize(760, 480);
+}
+
+void FrmProfil::applyTexts()
+{
+    setWindowTitle(m_ctx.AppName + QStringLiteral(" - ") + QString(m_ctx.Text(865)).remove(QLatin1Char('&')));
+    m_pane->applyTexts();
+    showUnit();
+}
+
+void FrmProfil::showUnit()
+{
+    static const char *const units[] = {"mm", "in", "m"};
+    QString unit = m_feed->unit();
+    if (unit.isEmpty() && m_ctx.Unitsystem >= 0 && m_ctx.Unitsystem <= 2)
+        unit = QLatin1String(units[m_ctx.Unitsystem]);
+    QString valueTitle = m_ctx.Text(853);
+    if (!unit.isEmpty())
+        valueTitle += QStringLiteral(" (") + unit + QLatin1Char(')');
+    m_pane->chart().setAxisTitles(m_ctx.Text(854), valueTitle);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class QAbstractItemModel;
+class ListTrendFeed;
+class TrendPane;
+struct AppContext;
+
+// The profile of the offline value list: each value over its position, in
+// the unit the list shows; it follows the list when a read or a change of
+// unit or decimal character fills it anew.
+class FrmProfil final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmProfil)
+
+public:
+    // valueList: the model of List1, one value line per row.
+    FrmProfil(AppContext &ctx, QAbstractItemModel &valueList, QWidget *parent = nullptr);
+
+    void applyTexts();
+    TrendPane &pane() { return *m_pane; }
+    const ListTrendFeed &feed() const { return *m_feed; }
+
+private:
+    void showUnit();
+
+    AppContext &m_ctx;
+    QAbstractItemModel &m_valueList;
+    ListTrendFeed *m_feed = nullptr;
+    TrendPane *m_pane = nullptr;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class LimitMonitor;
+class ListTrendFeed;
+class MeasurementList;
+class MonitoringTrendFeed;
+class TrendPane;
+struct AppContext;
+
+// The online window's trend plot: the values of the measurement list and of
+// the monitoring over time, on a tab beside the device panels, opened from
+// the Extras menu (mnuTrend) and the tool bar (Toolbar1_4).
+class OnlineTrend final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OnlineTrend)
+
+public:
+    OnlineTrend(AppContext &ctx, MeasurementList &list, LimitMonitor &monitor, QWidget *window);
+    ~OnlineTrend() override;
+
+    // The tab widget holding panels on its first tab and the plot on its second.
+    QWidget *besidePanels(QWidget *panels);
+    QAction *menuAction() const { return mnuTrend; }
+    QToolButton *toolButton() const { return m_toolButton; }
+    void applyTexts();
+
+    // "Delete all": the list's points go by themselves, the monitoring's here.
+    void allValuesDeleted();
+    // Shows the plot tab or the panels again.
+    void showPlot(bool show);
+    bool plotShown() const;
+    TrendPane &pane() { return *m_pane; }
+    const ListTrendFeed &listFeed() const { return *m_listFeed; }
+    const MonitoringTrendFeed &monitoringFeed() const { return *m_monitoringFeed; }
+
+    QAction *mnuTrend = nullptr;
+
+private:
+    void showLimits();
+    void showUnit();
+
+    AppContext &m_ctx;
+    MeasurementList &m_list;
+    ListTrendFeed *m_listFeed = nullptr;
+    MonitoringTrendFeed *m_monitoringFeed = nullptr;
+    TrendPane *m_pane = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QToolButton *m_toolButton = nullptr;
+};

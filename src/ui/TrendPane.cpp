@@ -1,0 +1,120 @@
+#include "TrendPane.h"
+
+#include "AppContext.h"
+#include "SaveFiles.h"
+#include "Trace.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *TextButton(QWidget *parent, const char *name)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+} // namespace
+
+TrendPane::TrendPane(AppContext &ctx, TrendChartView::Axis xAxis, QWidget *parent)
+    : QWidget(parent)
+    , m_ctx(ctx)
+    , m_xAxis(xAxis)
+    , m_chart(new TrendChartView(xAxis, this))
+{
+    setObjectName(QStringLiteral("trendPane"));
+    cmdFollow = TextButton(this, "cmdFollow");
+    cmdFollow->setCheckable(true);
+    cmdFollow->setChecked(m_chart->follows());
+    // Positions of a value list are complete: there is nothing new to follow.
+    cmdFollow->setVisible(xAxis == TrendChartView::Axis::Time);
+    cmdResetView = TextButton(this, "cmdResetView");
+    cmdExport = TextButton(this, "cmdExport");
+    cmdExport->setPopupMode(QToolButton::InstantPopup);
+    auto *exportMenu = new QMenu(cmdExport);
+    mnExportPng = exportMenu->addAction(QString());
+    mnExportPng->setObjectName(QStringLiteral("mnExportPng"));
+    mnExportSvg = exportMenu->addAction(QString());
+    mnExportSvg->setObjectName(QStringLiteral("mnExportSvg"));
+    cmdExport->setMenu(exportMenu);
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("lblTrendHint"));
+    m_hint->setWordWrap(true);
+    m_hint->setForegroundRole(QPalette::PlaceholderText);
+
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(cmdFollow);
+    tools->addWidget(cmdResetView);
+    tools->addWidget(cmdExport);
+    tools->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(tools);
+    layout->addWidget(m_chart, 1);
+    layout->addWidget(m_hint);
+
+    connect(cmdFollow, &QToolButton::toggled, m_chart, &TrendChartView::setFollow);
+    connect(m_chart, &TrendChartView::followChanged, cmdFollow, &QToolButton::setChecked);
+    connect(cmdResetView, &QToolButton::clicked, m_chart, &TrendChartView::resetView);
+    connect(mnExportPng, &QAction::triggered, this, [this] { exportChart(QStringLiteral("png")); });
+    connect(mnExportSvg, &QAction::triggered, this, [this] { exportChart(QStringLiteral("svg")); });
+}
+
+void TrendPane::applyTexts()
+{
+    cmdFollow->setText(m_ctx.Text(855));
+    cmdFollow->setToolTip(m_ctx.Text(856));
+    cmdResetView->setText(m_ctx.Text(857));
+    cmdResetView->setToolTip(m_ctx.Text(858));
+    cmdExport->setText(m_ctx.Text(859));
+    mnExportPng->setText(m_ctx.Text(860));
+    mnExportSvg->setText(m_ctx.Text(861));
+    m_hint->setText(m_ctx.Text(m_xAxis == TrendChartView::Axis::Time ? 864 : 866));
+    for (QToolButton *button : {cmdFollow, cmdResetView, cmdExport})
+        button->setAccessibleName(button->text().remove(QLatin1Char('&')));
+    // The plot takes the keyboard for Home; its drawing area is reached too.
+    const QString plotName = QString(m_ctx.Text(m_xAxis == TrendChartView::Axis::Time ? 850 : 865)).remove(QLatin1Char('&'));
+    m_chart->setAccessibleName(plotName);
+    m_chart->viewport()->setAccessibleName(plotName);
+}
+
+void TrendPane::exportChart(const QString &suffix)
+{
+    ExportTrendChart(m_ctx, *m_chart, suffix);
+}
+
+void ExportTrendChart(AppContext &ctx, TrendChartView &chart, const QString &suffix)
+{
+    SaveDialogRequest request;
+    request.title = QString(ctx.Text(suffix == QLatin1String("svg") ? 861 : 860)).remove(QLatin1Char('&'));
+    request.title.remove(QStringLiteral("..."));
+    request.title.remove(QChar(0x2026));
+    request.initialDirectory = SaveDialogFolder(ctx);
+    request.defaultSuffix = suffix;
+    request.filter = ctx.Text(suffix == QLatin1String("svg") ? 863 : 862) + QStringLiteral(" (*.") + suffix
+                     + QLatin1Char(')');
+    const std::optional<QString> name = ctx.fileDialogs().saveFileName(request);
+    if (!name)
+        return;
+    if (name->isEmpty()) {
+        ctx.messages().show(ctx.Text(7), MsgButtons::Ok);
+        return;
+    }
+    RememberSaveFolder(ctx, *name);
+    if (QFileInfo::exists(*name)
+        && ctx.messages().show(ctx.Text(667), MsgButtons::YesNoDefaultNo, MsgIcon::Warning) != MsgAnswer::Yes)
+        return;
+    QString error;
+    if (!chart.exportTo(*name, suffix, &error)) {
+        Trace(ctx, QStringLiteral("Trenddiagramm: Bild konnte nicht geschrieben werden: ") + *name);
+        ReportSaveFailure(ctx, SaveResult::failed(*name + QStringLiteral(": ") + error));
+    }
+}

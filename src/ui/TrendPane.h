@@ -1,0 +1,42 @@
+#pragma once
+
+#include "TrendChartView.h"
+
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QToolButton;
+struct AppContext;
+
+// A trend plot with its tool row: follow, show all values, export as PNG or SVG.
+class TrendPane final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TrendPane)
+
+public:
+    TrendPane(AppContext &ctx, TrendChartView::Axis xAxis, QWidget *parent = nullptr);
+
+    TrendChartView &chart() { return *m_chart; }
+    void applyTexts();
+    // Asks for a file name as the other saves do and writes the plot there.
+    void exportChart(const QString &suffix);
+
+    QToolButton *cmdFollow = nullptr;
+    QToolButton *cmdResetView = nullptr;
+    QToolButton *cmdExport = nullptr;
+    QAction *mnExportPng = nullptr;
+    QAction *mnExportSvg = nullptr;
+
+private:
+    AppContext &m_ctx;
+    TrendChartView::Axis m_xAxis;
+    TrendChartView *m_chart = nullptr;
+    QLabel *m_hint = nullptr;
+};
+
+// Writes the plot to a file the user names: the dialog opens where the last
+// save went (else in the documents folder), asks before replacing a file and
+// says why a write failed.
+void ExportTrendChart(AppContext &ctx, TrendChartView &chart, const QString &suffix);
