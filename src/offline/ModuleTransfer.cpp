@@ -236,7 +236,7 @@ void ModuleTransfer::Timer1_Timer()
 }
 
 // The device is gone and the port closed; the user hears that once, from the
-// port's report, and not again as a time-out blaming the cable.
+// window, and not again as a time-out blaming the cable.
 void ModuleTransfer::PortLost()
 {
     if (!m_timer1.isActive())
@@ -248,6 +248,7 @@ void ModuleTransfer::PortLost()
     m_window.setBusy(false);
     m_window.setProgress(0);
     global_adr_cnt = 0;
+    Q_EMIT transferInterrupted();
 }
 
 void ModuleTransfer::AnalyzeString()

@@ -53,6 +53,10 @@ public:
     AnswerLines global_rcv_data;
     MeasValueArray global_values;
 
+Q_SIGNALS:
+    // PortLost ended a running transfer.
+    void transferInterrupted();
+
 private:
     void send(const QString &command);
     void debugTrace(const QString &text);

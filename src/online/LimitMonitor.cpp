@@ -106,9 +106,14 @@ void LimitMonitor::Stop()
     m_log.WriteMonitoringLog(Banner(m_ctx.Text(651)) + m_ctx.CrLf);
 }
 
+bool LimitMonitor::Running() const
+{
+    return m_panel.isControlEnabled(StopButton);
+}
+
 void LimitMonitor::MonitoringStep()
 {
-    if (!m_panel.isControlEnabled(StopButton))
+    if (!Running())
         return;
     const double now = m_timing.Now(m_ctx.clock());
 

@@ -27,6 +27,7 @@ public:
     void Stop();
     // Every Timer2 tick after the series step; does nothing unless monitoring runs.
     void MonitoringStep();
+    bool Running() const;
 
     enum State { WithinRange = 0, AboveUpper = 1, BelowLower = 2 };
 

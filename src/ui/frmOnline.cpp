@@ -9,6 +9,7 @@
 #include "KeystrokeOutput.h"
 #include "ListCsv.h"
 #include "MeasurementList.h"
+#include "OnlineReconnect.h"
 #include "PaddedHeading.h"
 #include "PortSetup.h"
 #include "ProductArt.h"
@@ -122,7 +123,11 @@ frmOnline::frmOnline(AppContext &ctx, AppWindows &windows)
     buildControls();
     connectControls();
     resize(1000, 660);
-    ReportLostPort(m_ctx, MSComm1);
+    m_reconnect = std::make_unique<OnlineReconnect>(
+        m_ctx, MSComm1, *m_receiver, *m_controls, [this](const QString &text, const QString &tip) {
+            panel(3)->setText(text);
+            panel(3)->setToolTip(tip.isEmpty() ? m_ctx.Text(65) : tip);
+        });
 }
 
 frmOnline::~frmOnline()
@@ -1017,6 +1022,11 @@ void frmOnline::mnuSettings_Click()
     m_options->activateWindow();
 }
 
+PortReconnector &frmOnline::reconnector()
+{
+    return m_reconnect->reconnector();
+}
+
 FrmOptionenOnline *frmOnline::options() const
 {
     return m_options.data();
@@ -1088,8 +1098,10 @@ bool frmOnline::OfferUnsavedValues(int textIndex)
 
 bool frmOnline::FlushOutputBeforeUnload()
 {
-    if (!MSComm1.PortOpen())
+    if (!MSComm1.PortOpen()) {
+        MSComm1.close(); // no more waiting for a lost device
         return true;
+    }
     QDateTime deadline = m_ctx.clock().now().addSecs(UnsentOutputPatienceSeconds);
     while (MSComm1.OutBufferCount() > 0) {
         WaitHandlingEvents(10);
@@ -1111,8 +1123,7 @@ bool frmOnline::FlushOutputBeforeUnload()
 
 void frmOnline::mnuOffline_Click()
 {
-    if (MSComm1.PortOpen())
-        MSComm1.close();
+    MSComm1.close(); // also ends a wait for a lost device
     // The offline window takes over; both windows never poll one port.
     hide();
     FrmMain &offline = m_windows.offline();

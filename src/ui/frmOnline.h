@@ -31,6 +31,8 @@ class StatusPanels;
 class TelegramReceiver;
 class frmAnzeigeBig;
 class OnlineWindowHost;
+class OnlineReconnect;
+class PortReconnector;
 class ControlPanelLogic;
 
 // The online window: live values, measurement list, keystroke output and, for
@@ -96,6 +98,7 @@ public:
     frmAnzeigeBig &bigDisplay();
     MeasurementList &measurementList() { return *m_list; }
     TelegramReceiver &receiver() { return *m_receiver; }
+    PortReconnector &reconnector();
     // The options dialog while it is loaded; null otherwise.
     FrmOptionenOnline *options() const;
     // Tests put a recording backend in place of the desktop's.
@@ -202,6 +205,7 @@ private:
     std::unique_ptr<KeystrokeBackend> m_keyBackend;
     std::unique_ptr<KeystrokeOutput> m_keystrokes;
     std::unique_ptr<ControlPanelLogic> m_controls;
+    std::unique_ptr<OnlineReconnect> m_reconnect;
     std::unique_ptr<OnlineWindowHost> m_optionsHost;
     QPointer<frmAnzeigeBig> m_bigDisplay;
     QPointer<FrmOptionenOnline> m_options;
