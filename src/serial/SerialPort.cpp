@@ -110,11 +110,16 @@ void SerialPort::pullWaitingInput()
         return;
     // Characters that arrived while the event loop did not run are still with
     // the system; fetch them without raising a nested receive event.
-    const QSignalBlocker blocker(m_port);
-    while (m_port.waitForReadyRead(0)) {
+    {
+        const QSignalBlocker blocker(m_port);
+        while (m_port.waitForReadyRead(0)) {
+        }
     }
-    if (m_port.error() == QSerialPort::TimeoutError)
+    // The blocker also held back the report of a device lost meanwhile.
+    if (const QSerialPort::SerialPortError error = m_port.error(); error == QSerialPort::TimeoutError)
         m_port.clearError();
+    else if (error != QSerialPort::NoError)
+        handleError(error);
 }
 
 void SerialPort::handleError(QSerialPort::SerialPortError error)

@@ -54,7 +54,10 @@ FrmMain::FrmMain(AppContext &ctx, AppWindows &windows)
         panel(3)->setText(m_ctx.Text(840).arg(m_ctx.ComPort));
         Trace(m_ctx, QStringLiteral("Sub frmMain.MSComm1: Gerät verloren, neuer Versuch jede Sekunde: ") + reason);
     });
-    connect(&m_reconnector, &PortReconnector::reconnected, this, [this] { panel(3)->setText(m_ctx.ComPort); });
+    connect(&m_reconnector, &PortReconnector::reconnected, this, [this] {
+        panel(3)->setText(m_ctx.ComPort);
+        Trace(m_ctx, QStringLiteral("Sub frmMain.MSComm1: Gerät wieder da, %1 geöffnet").arg(MSComm1.device()));
+    });
     // Queued, so the retries run while the message is read.
     connect(&m_transfer, &ModuleTransfer::transferInterrupted, this,
             [this] { m_ctx.messages().show(m_ctx.Text(843), MsgButtons::Ok, MsgIcon::Critical); }, Qt::QueuedConnection);

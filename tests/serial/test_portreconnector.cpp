@@ -25,7 +25,8 @@ double ProcessCpuSeconds()
 }
 
 // A stable device name, as /dev/serial/by-id gives one: a link that the test
-// points at the pseudo-terminal of the moment.
+// points at the pseudo-terminal of the moment and removes while the adapter
+// is out (another program soon gets the same pseudo-terminal number).
 class StableName
 {
 public:
@@ -36,6 +37,7 @@ public:
         QFile::remove(m_path);
         QVERIFY(QFile::link(device, m_path));
     }
+    void remove() { QFile::remove(m_path); }
 
 private:
     QTemporaryDir m_dir;
@@ -68,6 +70,7 @@ void TestPortReconnector::returningDeviceIsOpenedAgain()
     QSignalSpy reconnected(&reconnector, &PortReconnector::reconnected);
 
     line->hangUp();
+    name.remove();
     QTRY_COMPARE(waiting.count(), 1);
     QVERIFY(reconnector.waiting());
     QCOMPARE(reconnector.device(), name.path());
@@ -97,6 +100,7 @@ void TestPortReconnector::missingDeviceCostsOneAttemptASecond()
     QVERIFY(port.open(name.path()));
     PortReconnector reconnector(port);
     line->hangUp();
+    name.remove();
     QTRY_VERIFY(reconnector.waiting());
 
     QElapsedTimer window;
@@ -132,6 +136,7 @@ void TestPortReconnector::ownerEndsTheWait()
     PortReconnector reconnector(port);
     QSignalSpy reconnected(&reconnector, &PortReconnector::reconnected);
     line->hangUp();
+    name.remove();
     QTRY_VERIFY(reconnector.waiting());
 
     PseudoTerminal other;

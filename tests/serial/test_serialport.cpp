@@ -24,6 +24,7 @@ private Q_SLOTS:
     void missingDeviceGivesTheSystemsReason();
     void vanishedDeviceClosesThePort();
     void inputThatArrivedBeforeTheLossIsKept();
+    void lossNoticedWhilePollingIsReported();
     void permissionReasonTellsHowToGetAccess();
     void deviceThatIsNoSerialLineGivesTheSystemsReason();
     void floodIsTakenInBoundedStepsWithoutLoss();
@@ -196,6 +197,25 @@ void TestSerialPort::inputThatArrivedBeforeTheLossIsKept()
     port.close();
     QCOMPARE(closed.count(), 2); // the open closed first, then the owner
     QCOMPARE(port.InputForStep(), QString());
+}
+
+// A program that polls without letting events run (the offline waits, the
+// online receive step) learns of the loss as well, with what came before it.
+void TestSerialPort::lossNoticedWhilePollingIsReported()
+{
+    auto line = std::make_unique<PseudoTerminal>();
+    SerialPort port;
+    port.Settings = QStringLiteral("9600,n,8,1");
+    QVERIFY(port.open(line->slavePath()));
+    QSignalSpy lost(&port, &SerialPort::lost);
+    line->write("$R000\r\n");
+    QTRY_COMPARE(port.InBufferCount(), 7);
+    QCOMPARE(lost.count(), 0);
+    line->hangUp();
+    QCOMPARE(port.InBufferCount(), 7); // no event loop in between
+    QCOMPARE(lost.count(), 1);
+    QVERIFY(!port.PortOpen());
+    QCOMPARE(port.Input(), QStringLiteral("$R000\r\n"));
 }
 
 void TestSerialPort::permissionReasonTellsHowToGetAccess()
