@@ -28,8 +28,8 @@ OnlineReconnect::OnlineReconnect(AppContext &ctx, SerialPort &port, TelegramRece
             Qt::QueuedConnection);
     connect(&m_reconnector, &PortReconnector::reconnected, this, &OnlineReconnect::deviceBack,
             Qt::QueuedConnection);
-    connect(&m_port, &SerialPort::closedByOwner, this, [this] {
-        if (m_showingLoss && !m_reconnector.waiting())
+    connect(&m_reconnector, &PortReconnector::waitAbandoned, this, [this] {
+        if (m_showingLoss)
             showPortName();
     });
 }

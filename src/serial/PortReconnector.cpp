@@ -17,7 +17,10 @@ PortReconnector::PortReconnector(SerialPort &port, QObject *parent)
 
 void PortReconnector::stop()
 {
+    if (!m_retry.isActive())
+        return;
     m_retry.stop();
+    Q_EMIT waitAbandoned();
 }
 
 void PortReconnector::deviceLost(const QString &reason)

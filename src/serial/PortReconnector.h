@@ -31,6 +31,8 @@ public:
 Q_SIGNALS:
     void waitingForDevice(const QString &reason);
     void reconnected();
+    // The owner ended the wait (or stop() did).
+    void waitAbandoned();
 
 private:
     void deviceLost(const QString &reason);

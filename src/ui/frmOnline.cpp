@@ -125,7 +125,7 @@ frmOnline::frmOnline(AppContext &ctx, AppWindows &windows)
     resize(1000, 660);
     m_reconnect = std::make_unique<OnlineReconnect>(
         m_ctx, MSComm1, *m_receiver, *m_controls, [this](const QString &text, const QString &tip) {
-            panel(3)->setText(text);
+            ShowPortPanel(panel(3), text, !tip.isEmpty());
             panel(3)->setToolTip(tip.isEmpty() ? m_ctx.Text(65) : tip);
         });
 }

@@ -135,9 +135,11 @@ void TestPortReconnector::ownerEndsTheWait()
     QVERIFY(port.open(name.path()));
     PortReconnector reconnector(port);
     QSignalSpy reconnected(&reconnector, &PortReconnector::reconnected);
+    QSignalSpy abandoned(&reconnector, &PortReconnector::waitAbandoned);
     line->hangUp();
     name.remove();
     QTRY_VERIFY(reconnector.waiting());
+    QCOMPARE(abandoned.count(), 0);
 
     PseudoTerminal other;
     if (opensAnother)
@@ -145,6 +147,7 @@ void TestPortReconnector::ownerEndsTheWait()
     else
         port.close();
     QVERIFY(!reconnector.waiting());
+    QCOMPARE(abandoned.count(), 1);
 
     line = std::make_unique<PseudoTerminal>();
     name.pointTo(line->slavePath());

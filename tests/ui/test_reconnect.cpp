@@ -38,6 +38,8 @@
 namespace {
 
 constexpr int ArrivalTimeoutMs = 10000;
+// The alarm colour of the status texts.
+const QColor Red(255, 0, 0);
 // The retry once a second, the reset pause of the second protocol and a tick.
 constexpr int ReturnTimeoutMs = 8000;
 
@@ -228,6 +230,7 @@ void TestReconnect::listGoesOnAfterTheDeviceReturns()
     QVERIFY(run.waitForPanel(run.waitingText(), ArrivalTimeoutMs));
     QVERIFY(w.reconnector().waiting());
     QVERIFY2(w.panel(3)->toolTip().contains(run.name.path()), qPrintable(w.panel(3)->toolTip()));
+    QCOMPARE(w.panel(3)->palette().color(QPalette::WindowText), Red);
     const int before = run.count();
     QTest::qWait(1500); // a failed attempt or two
     QVERIFY2(w.reconnector().attempts() >= 1, qPrintable(QStringLiteral("%1 %2 %3 %4").arg(w.reconnector().attempts()).arg(w.reconnector().waiting()).arg(w.MSComm1.PortOpen()).arg(QFileInfo(run.name.path()).symLinkTarget())));
@@ -242,6 +245,7 @@ void TestReconnect::listGoesOnAfterTheDeviceReturns()
     qInfo("return_to_first_value_ms=%lld", back.elapsed());
     QCOMPARE(w.panel(3)->text(), QStringLiteral("COM2"));
     QCOMPARE(w.panel(3)->toolTip(), run.ctx.Text(65));
+    QVERIFY(w.panel(3)->palette().color(QPalette::WindowText) != Red);
     QVERIFY(!w.reconnector().waiting());
     QVERIFY(run.waitForLines(before + 3));
 
@@ -394,6 +398,7 @@ void TestReconnect::userEndsTheWait()
         options->ComboCOM_Port->setCurrentIndex(options->ComboCOM_Port->findText(QStringLiteral("COM3")));
         options->cmdOK_Click();
         QCOMPARE(w.panel(3)->text(), QStringLiteral("COM3"));
+        QVERIFY(w.panel(3)->palette().color(QPalette::WindowText) != Red);
     } else if (action == QLatin1String("offline")) {
         Store().setValue(QStringLiteral("interface/port"), QStringLiteral("COM3"));
         w.mnuOffline->trigger();
