@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "ControlPanelLogic.h"
+#include "DeviceControl.h"
 #include "SerialPort.h"
 #include "TelegramReceiver.h"
 #include "Trace.h"
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr int ResetButton = 1;
+constexpr int QuietOffButton = 5;
 
 } // namespace
 
@@ -65,6 +67,15 @@ void OnlineReconnect::deviceBack()
                      .arg(m_reconnector.attempts()));
     if (m_controls.monitor.Running())
         m_controls.log.WriteMonitoringLog(m_ctx.Text(842).arg(m_ctx.OnlinePort, m_port.device()));
-    if (m_ctx.OnlineProtocol == QLatin1String("Protokoll_2"))
-        m_controls.cmdControl_Click(ResetButton);
+    if (m_ctx.OnlineProtocol != QLatin1String("Protokoll_2"))
+        return;
+    if (!m_controls.series.Running() && !m_controls.monitor.Running()) {
+        m_controls.cmdControl_Click(ResetButton); // as at the start
+        return;
+    }
+    // A reset would clear the zero offset under a running series or
+    // monitoring, and its status reply would change the panel they set: the
+    // device is only taken out of rest, as a series starts it; one that
+    // stays silent gets the wake-up they send themselves.
+    m_port.Output(DeviceCommand(QuietOffButton));
 }

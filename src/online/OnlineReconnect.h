@@ -15,8 +15,9 @@ class TelegramReceiver;
 // The online window's side of a lost device: the window, the list, the
 // counter, a series and a monitoring all go on while the port waits for the
 // device to return; the status panel says so, no message box stops an
-// unattended run. Once the device is back the instrument gets the start-up
-// commands again, as after an option change.
+// unattended run. Once the device is back the instrument of the second
+// protocol gets its start-up commands again (while a series or a monitoring
+// runs: only taken out of rest).
 class OnlineReconnect final : public QObject
 {
     Q_OBJECT

@@ -193,6 +193,14 @@ bool WaitForDevicePanel(frmOnline &w)
     return QTest::qWaitFor([&] { return w.frmControl[1]->isEnabled() && !w.TimerReset->isActive(); }, ArrivalTimeoutMs);
 }
 
+QList<bool> ButtonStates(const frmOnline &w)
+{
+    QList<bool> enabled;
+    for (const QPushButton *button : w.cmdControl)
+        enabled.append(button->isEnabled());
+    return enabled;
+}
+
 } // namespace
 
 class TestReconnect : public QObject
@@ -203,6 +211,7 @@ private Q_SLOTS:
     void listGoesOnAfterTheDeviceReturns_data();
     void listGoesOnAfterTheDeviceReturns();
     void deviceControlGetsItsStartUpCommandsAgain();
+    void idleDeviceControlIsResetAsAtTheStart();
     void monitoringLogsTheLossAndTheReturn();
     void keystrokeModeKeepsTyping();
     void userEndsTheWait_data();
@@ -269,6 +278,8 @@ void TestReconnect::deviceControlGetsItsStartUpCommandsAgain()
     w.txtLumoIntervall->setText(QStringLiteral("1"));
     QTest::mouseClick(w.cmdControl[7], Qt::LeftButton);
     QVERIFY(run.waitForLines(3));
+    const QList<bool> seriesButtons = ButtonStates(w);
+    QVERIFY(!seriesButtons.at(0) && !seriesButtons.at(7) && seriesButtons.at(8));
 
     run.unplug();
     QVERIFY(run.waitForPanel(run.waitingText(), ArrivalTimeoutMs));
@@ -283,9 +294,12 @@ void TestReconnect::deviceControlGetsItsStartUpCommandsAgain()
     QList<sim::DeviceCommand> commands;
     for (const sim::RecognisedCommand &command : run.instrument->commands())
         commands.append(command.kind);
-    QVERIFY(commands.size() >= 2);
-    QCOMPARE(commands.at(0), sim::DeviceCommand::Reset);
-    QCOMPARE(commands.at(1), sim::DeviceCommand::RestOff);
+    // Out of rest; no reset, which would clear a zero offset under the
+    // running series.
+    QCOMPARE(commands, QList<sim::DeviceCommand>{sim::DeviceCommand::RestOff});
+    // The panel stays as the running series has it.
+    QCOMPARE(ButtonStates(w), seriesButtons);
+    QCOMPARE(w.lblOnline[9]->text(), run.ctx.Text(645));
 
     const QStringList lines = run.lines();
     double last = 0;
@@ -296,6 +310,36 @@ void TestReconnect::deviceControlGetsItsStartUpCommandsAgain()
     }
     QVERIFY2(NumberAndValue(lines.at(before)).second > NumberAndValue(lines.at(before - 1)).second,
              qPrintable(lines.at(before)));
+    QVERIFY(run.fakes.messages.shown.isEmpty());
+}
+
+void TestReconnect::idleDeviceControlIsResetAsAtTheStart()
+{
+    OnlineRun run(sim::OnlineProtocol::Two, 100);
+    run.start();
+    frmOnline &w = run.window();
+    QVERIFY(WaitForDevicePanel(w));
+    QTest::mouseClick(w.cmdControl[2], Qt::LeftButton); // "Ruhe ein": the device rests
+    QVERIFY(!w.cmdControl[2]->isEnabled() && w.cmdControl[5]->isEnabled());
+    run.unplug();
+    QVERIFY(run.waitForPanel(run.waitingText(), ArrivalTimeoutMs));
+    run.instrument->clearRecords();
+    w.txtAnzeige->clear();
+    QVERIFY(run.plugIn());
+    QVERIFY(run.waitForPanel(QStringLiteral("COM2")));
+    QVERIFY(QTest::qWaitFor([&] { return !w.txtAnzeige->text().isEmpty(); }, ReturnTimeoutMs));
+    QVERIFY(WaitForDevicePanel(w));
+    QList<sim::DeviceCommand> commands;
+    for (const sim::RecognisedCommand &command : run.instrument->commands())
+        commands.append(command.kind);
+    // The reset, then "Ruhe aus" (after the status reply and after the pause).
+    QVERIFY(commands.size() >= 2);
+    QCOMPARE(commands.first(), sim::DeviceCommand::Reset);
+    for (qsizetype i = 1; i < commands.size(); ++i)
+        QCOMPARE(commands.at(i), sim::DeviceCommand::RestOff);
+    // The buttons as after the start-up reset.
+    QVERIFY(w.cmdControl[2]->isEnabled() && !w.cmdControl[5]->isEnabled());
+    QVERIFY(w.cmdControl[0]->isEnabled());
     QVERIFY(run.fakes.messages.shown.isEmpty());
 }
 
