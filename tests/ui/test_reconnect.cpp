@@ -210,6 +210,7 @@ class TestReconnect : public QObject
 private Q_SLOTS:
     void listGoesOnAfterTheDeviceReturns_data();
     void listGoesOnAfterTheDeviceReturns();
+    void telegramCutByTheLossIsNotMerged();
     void deviceControlGetsItsStartUpCommandsAgain();
     void idleDeviceControlIsResetAsAtTheStart();
     void monitoringLogsTheLossAndTheReturn();
@@ -230,6 +231,8 @@ void TestReconnect::listGoesOnAfterTheDeviceReturns()
 {
     QFETCH(sim::OnlineProtocol, protocol);
     OnlineRun run(protocol);
+    QTemporaryDir traceFolder;
+    run.ctx.DebugFilePath = traceFolder.filePath(QStringLiteral("debug.txt"));
     run.start();
     frmOnline &w = run.window();
     QCOMPARE(w.panel(3)->text(), QStringLiteral("COM2"));
@@ -266,6 +269,43 @@ void TestReconnect::listGoesOnAfterTheDeviceReturns()
     }
     QCOMPARE(w.receiver().MeasurementCounter, qint64(lines.size()));
     QVERIFY(run.fakes.messages.shown.isEmpty());
+
+    // The engineers' trace tells of the loss and the return.
+    const QString trace = QString::fromLocal8Bit(ReadFile(run.ctx.DebugFilePath));
+    const qsizetype lost = trace.indexOf(QStringLiteral("Sub frmOnline.MSComm1: Gerät verloren, neuer Versuch jede Sekunde: "));
+    const qsizetype returned = trace.indexOf(QStringLiteral("Sub frmOnline.MSComm1: Gerät wieder da, %1 geöffnet").arg(run.name.path()));
+    QVERIFY2(lost >= 0 && returned > lost, qPrintable(trace.right(600)));
+}
+
+// A device that went on sending while its cable was out: the start of a
+// telegram before the loss and the end of another after the return would
+// make a value no one measured.
+void TestReconnect::telegramCutByTheLossIsNotMerged()
+{
+    OnlineRun run(sim::OnlineProtocol::One);
+    run.unplug();
+    auto line = std::make_unique<PseudoTerminal>();
+    QVERIFY(run.name.pointTo(line->slavePath()));
+    run.start();
+    frmOnline &w = run.window();
+    QVERIFY(w.MSComm1.PortOpen());
+    line->write("\r\n+0001.00mm\r\n+0002");
+    QVERIFY(run.waitForLines(1));
+    QTest::qWait(300); // the cut telegram is taken in too
+    line->hangUp();
+    run.name.remove();
+    QVERIFY(run.waitForPanel(run.waitingText(), ArrivalTimeoutMs));
+
+    line = std::make_unique<PseudoTerminal>();
+    QVERIFY(run.name.pointTo(line->slavePath()));
+    QVERIFY(run.waitForPanel(QStringLiteral("COM2")));
+    line->write("5.00mm\r\n+0003.00mm\r\n");
+    QVERIFY(run.waitForLines(2));
+    QTest::qWait(300);
+    const QStringList lines = run.lines();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(NumberAndValue(lines.at(0)), (std::pair<int, double>{1, 1}));
+    QCOMPARE(NumberAndValue(lines.at(1)), (std::pair<int, double>{2, 3}));
 }
 
 void TestReconnect::deviceControlGetsItsStartUpCommandsAgain()
