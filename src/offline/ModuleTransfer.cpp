@@ -138,7 +138,7 @@ void ModuleTransfer::InitInterface()
 void ModuleTransfer::BtnChkBat_Click()
 {
     InitInterface();
-    m_timer1.start();
+    StartAnswerTimer();
     global_io_mode = ChkBat;
     send(BatteryCommand);
     WaitHandlingEvents(CommandWaitMs);
@@ -151,7 +151,7 @@ void ModuleTransfer::BtnDelRam_Click()
     InitInterface();
     global_io_mode = DelRam;
     send(ClearCommand);
-    m_timer1.start();
+    StartAnswerTimer();
     WaitHandlingEvents(CommandWaitMs);
 }
 
@@ -180,7 +180,7 @@ void ModuleTransfer::BtnRdData_Click()
     Trace(m_ctx, QStringLiteral("Speichermudul einlesen - Nach InitInterface"));
     global_io_mode = ReadDat;
     send(ReadFirstCommand);
-    m_timer1.start();
+    StartAnswerTimer();
     WaitHandlingEvents(CommandWaitMs);
 }
 
@@ -193,7 +193,7 @@ void ModuleTransfer::BtnTest_Click()
 {
     global_io_mode = IoCheck;
     send(BatteryCommand);
-    m_timer1.start();
+    StartAnswerTimer();
 }
 
 void ModuleTransfer::BtnReadKennung_Click()
@@ -201,6 +201,19 @@ void ModuleTransfer::BtnReadKennung_Click()
     m_window.setBusy(true);
     global_io_mode = Ident;
     send(ReadFirstCommand);
+    StartAnswerTimer();
+}
+
+// A command sent to a device that is lost (meanwhile, or still) gets no
+// answer: the transfer ends at once instead of in a time-out.
+void ModuleTransfer::StartAnswerTimer()
+{
+    if (m_port.PortOpen()) {
+        m_portLost = false;
+    } else if (m_portLost) {
+        EndLostTransfer();
+        return;
+    }
     m_timer1.start();
 }
 
@@ -210,7 +223,7 @@ void ModuleTransfer::ReadNxtByte()
     debugTrace(QLatin1Char('>') + WithoutLastTwo(command) + LineEndCodes(command));
     m_port.Output(command);
     Trace(m_ctx, QStringLiteral("Speichermodul einlesen - ReadNxtByte"));
-    m_timer1.start();
+    StartAnswerTimer();
 }
 
 void ModuleTransfer::OnComm()
@@ -236,18 +249,25 @@ void ModuleTransfer::Timer1_Timer()
 }
 
 // The device is gone and the port closed; the user hears that once, from the
-// port's report, and not again as a time-out blaming the cable.
+// window, and not again as a time-out blaming the cable.
 void ModuleTransfer::PortLost()
 {
+    m_portLost = true;
     if (!m_timer1.isActive())
-        return;
+        return; // idle, or a command on its way: StartAnswerTimer ends that
     m_timer1.stop();
+    EndLostTransfer();
+}
+
+void ModuleTransfer::EndLostTransfer()
+{
     debugTrace(QStringLiteral("Port verloren"));
     Trace(m_ctx, QStringLiteral("Sub frmMain.MSComm1: Gerät verloren, Übertragung beendet"));
     m_window.EnableAll();
     m_window.setBusy(false);
     m_window.setProgress(0);
     global_adr_cnt = 0;
+    Q_EMIT transferInterrupted();
 }
 
 void ModuleTransfer::AnalyzeString()

@@ -53,8 +53,14 @@ public:
     AnswerLines global_rcv_data;
     MeasValueArray global_values;
 
+Q_SIGNALS:
+    // PortLost ended a running transfer.
+    void transferInterrupted();
+
 private:
     void send(const QString &command);
+    void StartAnswerTimer();
+    void EndLostTransfer();
     void debugTrace(const QString &text);
     void showText(int textIndex, int icon = 0);
     void identifyDevice();
@@ -72,5 +78,7 @@ private:
     ModuleWindow &m_window;
     QTimer m_timer1;
     int m_traceCounter = 0;
+    // The device was lost and not opened again since the last command.
+    bool m_portLost = false;
     QString m_identAnswers[3];
 };

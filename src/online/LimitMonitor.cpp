@@ -110,9 +110,14 @@ void LimitMonitor::Stop()
         m_observer->monitoringStopped();
 }
 
+bool LimitMonitor::Running() const
+{
+    return m_panel.isControlEnabled(StopButton);
+}
+
 void LimitMonitor::MonitoringStep()
 {
-    if (!m_panel.isControlEnabled(StopButton))
+    if (!Running())
         return;
     const double now = m_timing.Now(m_ctx.clock());
 

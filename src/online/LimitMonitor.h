@@ -41,6 +41,7 @@ public:
     // Every Timer2 tick after the series step; does nothing unless monitoring runs.
     void MonitoringStep();
     void setObserver(MonitoringObserver *observer) { m_observer = observer; }
+    bool Running() const;
 
     enum State { WithinRange = 0, AboveUpper = 1, BelowLower = 2 };
 

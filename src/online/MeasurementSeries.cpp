@@ -97,9 +97,14 @@ void MeasurementSeries::Stop()
     m_panel.setPanelSwitchEnabled(true);
 }
 
+bool MeasurementSeries::Running() const
+{
+    return m_panel.isControlEnabled(StopButton);
+}
+
 void MeasurementSeries::SeriesStep()
 {
-    if (!m_panel.isControlEnabled(StopButton))
+    if (!Running())
         return;
     const double now = m_timing.Now(m_ctx.clock());
 

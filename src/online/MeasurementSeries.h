@@ -23,6 +23,7 @@ public:
     void Stop();
     // Every Timer2 tick after the receive step; does nothing unless a series runs.
     void SeriesStep();
+    bool Running() const;
 
     // Longest accepted interval: seconds since midnight never reach more.
     static constexpr qint64 MaxInterval = 86400;

@@ -9,12 +9,11 @@ namespace {
 
 const QString PortFailureText = QStringLiteral("Port nicht verfügbar, bitte neu auswählen");
 
+// Also a closed port: that ends a wait for its lost device.
 void CloseBoth(PortPair ports)
 {
-    if (ports.offline.PortOpen())
-        ports.offline.close();
-    if (ports.online.PortOpen())
-        ports.online.close();
+    ports.offline.close();
+    ports.online.close();
 }
 
 int PortNumberOrFirst(const QString &portName)

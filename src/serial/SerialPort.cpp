@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSignalBlocker>
 
+#include <utility>
+
 SerialPort::SerialPort(QObject *parent)
     : QObject(parent)
 {
@@ -51,9 +53,11 @@ bool SerialPort::open(const QString &device, QString *reason)
 
 void SerialPort::close()
 {
+    m_leftover.clear();
     if (m_port.isOpen())
         m_port.close();
     m_port.clearError();
+    Q_EMIT closedByOwner();
 }
 
 void SerialPort::Output(const QString &text)
@@ -67,15 +71,18 @@ void SerialPort::Output(const QString &text)
 
 QString SerialPort::Input()
 {
+    const QString leftover = takeLeftover();
+    if (!m_port.isOpen())
+        return leftover;
     pullWaitingInput();
-    return QString::fromLatin1(m_port.readAll());
+    return leftover + QString::fromLatin1(m_port.readAll());
 }
 
 QString SerialPort::InputForStep()
 {
     QElapsedTimer reading;
     reading.start();
-    QString arrived;
+    QString arrived = takeLeftover();
     while (arrived.size() < StepInputLimit && reading.elapsed() < StepTimeLimitMs && InBufferCount() > 0)
         arrived += QString::fromLatin1(m_port.read(StepInputLimit - arrived.size()));
     return arrived;
@@ -84,7 +91,12 @@ QString SerialPort::InputForStep()
 int SerialPort::InBufferCount()
 {
     pullWaitingInput();
-    return static_cast<int>(m_port.bytesAvailable());
+    return static_cast<int>(m_leftover.size() + m_port.bytesAvailable());
+}
+
+QString SerialPort::takeLeftover()
+{
+    return QString::fromLatin1(std::exchange(m_leftover, QByteArray()));
 }
 
 int SerialPort::OutBufferCount() const
@@ -98,11 +110,16 @@ void SerialPort::pullWaitingInput()
         return;
     // Characters that arrived while the event loop did not run are still with
     // the system; fetch them without raising a nested receive event.
-    const QSignalBlocker blocker(m_port);
-    while (m_port.waitForReadyRead(0)) {
+    {
+        const QSignalBlocker blocker(m_port);
+        while (m_port.waitForReadyRead(0)) {
+        }
     }
-    if (m_port.error() == QSerialPort::TimeoutError)
+    // The blocker also held back the report of a device lost meanwhile.
+    if (const QSerialPort::SerialPortError error = m_port.error(); error == QSerialPort::TimeoutError)
         m_port.clearError();
+    else if (error != QSerialPort::NoError)
+        handleError(error);
 }
 
 void SerialPort::handleError(QSerialPort::SerialPortError error)
@@ -127,10 +144,16 @@ void SerialPort::handleError(QSerialPort::SerialPortError error)
     case QSerialPort::UnknownError:
         break;
     }
-    if (!m_port.isOpen())
+    if (!m_port.isOpen() || m_losing)
         return; // open() reports its own failure
+    m_losing = true;
     const QString reason = ReasonFor(error, m_port.errorString(), m_device);
-    close();
+    // Values that came before the loss are the user's too: only what was
+    // buffered, without asking the failed device again.
+    m_leftover += m_port.read(m_port.bytesAvailable());
+    m_port.close();
+    m_port.clearError();
+    m_losing = false;
     Q_EMIT lost(reason);
 }
 

@@ -23,6 +23,8 @@ public:
     // Opens device with the parameter string; false with the reason when the
     // device or the parameter string is not usable. The port stays closed then.
     bool open(const QString &device, QString *reason = nullptr);
+    // Closes the port on the owner's behalf (also when it is closed already),
+    // which ends any wait for a lost device.
     void close();
     bool PortOpen() const { return m_port.isOpen(); }
     QString device() const { return m_device; }
@@ -47,12 +49,19 @@ public:
 Q_SIGNALS:
     void OnComm();
     // The device failed while open (unplugged, gone); the port is closed.
+    // What had arrived unread stays readable through Input().
     void lost(const QString &reason);
+    // The owner closed the port or opens it anew.
+    void closedByOwner();
 
 private:
     void pullWaitingInput();
     void handleError(QSerialPort::SerialPortError error);
+    QString takeLeftover();
 
     QSerialPort m_port;
     QString m_device;
+    // Arrived before the device was lost and not read yet.
+    QByteArray m_leftover;
+    bool m_losing = false;
 };

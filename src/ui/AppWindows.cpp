@@ -64,6 +64,11 @@ bool AppWindows::otherWindowLetsGo(const QWidget &leaving)
 void AppWindows::endProgram()
 {
     m_ended = true;
+    // A port that waits for its lost device waits no more; open ones are the windows' to close.
+    if (m_offline && !m_offline->MSComm1.PortOpen())
+        m_offline->MSComm1.close();
+    if (m_online && !m_online->MSComm1.PortOpen())
+        m_online->MSComm1.close();
     for (QWidget *window : QApplication::topLevelWidgets())
         window->hide();
     if (m_quit)

@@ -8,6 +8,7 @@
 #include "FrmProfil.h"
 #include "PortSetup.h"
 #include "Settings.h"
+#include "Trace.h"
 #include "ValueList.h"
 #include "ValuePrint.h"
 #include "WindowParts.h"
@@ -50,7 +51,19 @@ FrmMain::FrmMain(AppContext &ctx, AppWindows &windows)
     buildMenus();
     buildControls();
     resize(820, 640);
-    ReportLostPort(m_ctx, MSComm1);
+    connect(&m_reconnector, &PortReconnector::waitingForDevice, this, [this](const QString &reason) {
+        ShowPortPanel(panel(3), m_ctx.Text(840).arg(m_ctx.ComPort), true);
+        Trace(m_ctx, QStringLiteral("Sub frmMain.MSComm1: Gerät verloren, neuer Versuch jede Sekunde: ") + reason);
+    });
+    connect(&m_reconnector, &PortReconnector::waitAbandoned, this,
+            [this] { ShowPortPanel(panel(3), m_ctx.ComPort, false); });
+    connect(&m_reconnector, &PortReconnector::reconnected, this, [this] {
+        ShowPortPanel(panel(3), m_ctx.ComPort, false);
+        Trace(m_ctx, QStringLiteral("Sub frmMain.MSComm1: Gerät wieder da, %1 geöffnet").arg(MSComm1.device()));
+    });
+    // Queued, so the retries run while the message is read.
+    connect(&m_transfer, &ModuleTransfer::transferInterrupted, this,
+            [this] { m_ctx.messages().show(m_ctx.Text(843), MsgButtons::Ok, MsgIcon::Critical); }, Qt::QueuedConnection);
 }
 
 FrmMain::~FrmMain() = default;
@@ -512,8 +525,7 @@ void FrmMain::MnuOpt_Click()
 
 void FrmMain::mnuOnline_Click()
 {
-    if (MSComm1.PortOpen())
-        MSComm1.close();
+    MSComm1.close(); // also ends a wait for a lost device
     hide();
     frmOnline &online = m_windows.online();
     online.show();

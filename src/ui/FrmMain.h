@@ -2,6 +2,7 @@
 
 #include "ModuleTransfer.h"
 #include "ModuleWindow.h"
+#include "PortReconnector.h"
 #include "SerialPort.h"
 
 #include <QMainWindow>
@@ -36,6 +37,7 @@ public:
     void FrmMainLaden();
     QLabel *panel(int number) const;
     ModuleTransfer &transfer() { return m_transfer; }
+    PortReconnector &reconnector() { return m_reconnector; }
 
     // Applies the offline port parameters to MSComm1 and opens it.
     void SetComParameters();
@@ -127,6 +129,7 @@ private:
     AppContext &m_ctx;
     AppWindows &m_windows;
     ModuleTransfer m_transfer;
+    PortReconnector m_reconnector{MSComm1};
     StatusPanels *m_panels = nullptr;
     QPointer<FrmOptionen> m_options;
     QPointer<FrmProfil> m_profile;

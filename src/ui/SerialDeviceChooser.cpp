@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "PortMapping.h"
+#include "SerialDeviceNames.h"
 #include "WindowParts.h"
 
 #include <QComboBox>
@@ -19,6 +20,7 @@
 SerialDeviceChooser::SerialDeviceChooser(const AppContext &ctx, QWidget *parent)
     : QWidget(parent)
     , m_ctx(ctx)
+    , m_stableFolder(StableDeviceFolder)
 {
     setObjectName(QStringLiteral("SerialDeviceChooser"));
     LblPortDeviceCaption = new QLabel(this);
@@ -96,10 +98,12 @@ void SerialDeviceChooser::fillDeviceList()
     QStringList devices;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         devices << info.systemLocation();
-    std::sort(devices.begin(), devices.end());
-    devices.removeDuplicates();
     ComboDevice->clear();
-    ComboDevice->addItems(devices);
+    for (const SerialDeviceName &device : OfferedSerialDevices(m_stableFolder, devices)) {
+        ComboDevice->addItem(device.path);
+        if (!device.target.isEmpty())
+            ComboDevice->setItemData(ComboDevice->count() - 1, m_ctx.Text(845).arg(device.target), Qt::ToolTipRole);
+    }
     ComboDevice->setEditText(typed);
 }
 

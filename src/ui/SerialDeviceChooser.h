@@ -27,8 +27,11 @@ public:
     void setPortName(const QString &portName);
     QString portName() const { return m_portName; }
 
-    // The devices the system reports now; a typed text is kept.
+    // The devices the system reports now, stable adapter names first; a typed
+    // text is kept.
     void fillDeviceList();
+    // Tests show their own folder of stable names.
+    void setStableDeviceFolder(const QString &folder) { m_stableFolder = folder; }
 
     // Lines the caption column up with column 0 of the owner's grid, whose
     // captions are given; call once the texts are set.
@@ -56,4 +59,5 @@ private:
     const AppContext &m_ctx;
     QGridLayout *m_grid = nullptr;
     QString m_portName;
+    QString m_stableFolder;
 };

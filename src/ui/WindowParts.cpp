@@ -199,6 +199,14 @@ void StatusPanels::refreshClock()
         m_panels[1]->setText(locale.toString(now.date(), QLocale::ShortFormat));
 }
 
+void ShowPortPanel(QLabel *panel, const QString &text, bool waiting)
+{
+    panel->setText(text);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::WindowText, waiting ? QColor(255, 0, 0) : panel->parentWidget()->palette().color(QPalette::WindowText));
+    panel->setPalette(palette);
+}
+
 QString DisplayText(const QString &text)
 {
     QString shown = text;

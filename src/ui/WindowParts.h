@@ -55,6 +55,10 @@ private:
 // Language texts break lines with a lone carriage return; widgets want "\n".
 QString DisplayText(const QString &text);
 
+// The port panel while the port waits for its lost device: the text in the
+// alarm red, and back to the usual colour once waiting is over.
+void ShowPortPanel(QLabel *panel, const QString &text, bool waiting);
+
 // The fixed-pitch font of the value lists, so their columns line up.
 QFont FixedPitchListFont();
 

@@ -10,6 +10,7 @@
 #include "ListCsv.h"
 #include "MeasurementList.h"
 #include "OnlineTrend.h"
+#include "OnlineReconnect.h"
 #include "PaddedHeading.h"
 #include "PortSetup.h"
 #include "ProductArt.h"
@@ -123,7 +124,11 @@ frmOnline::frmOnline(AppContext &ctx, AppWindows &windows)
     buildControls();
     connectControls();
     resize(1000, 660);
-    ReportLostPort(m_ctx, MSComm1);
+    m_reconnect = std::make_unique<OnlineReconnect>(
+        m_ctx, MSComm1, *m_receiver, *m_controls, [this](const QString &text, const QString &tip) {
+            ShowPortPanel(panel(3), text, !tip.isEmpty());
+            panel(3)->setToolTip(tip.isEmpty() ? m_ctx.Text(65) : tip);
+        });
 }
 
 frmOnline::~frmOnline()
@@ -1026,6 +1031,11 @@ void frmOnline::mnuSettings_Click()
     m_options->activateWindow();
 }
 
+PortReconnector &frmOnline::reconnector()
+{
+    return m_reconnect->reconnector();
+}
+
 FrmOptionenOnline *frmOnline::options() const
 {
     return m_options.data();
@@ -1097,8 +1107,10 @@ bool frmOnline::OfferUnsavedValues(int textIndex)
 
 bool frmOnline::FlushOutputBeforeUnload()
 {
-    if (!MSComm1.PortOpen())
+    if (!MSComm1.PortOpen()) {
+        MSComm1.close(); // no more waiting for a lost device
         return true;
+    }
     QDateTime deadline = m_ctx.clock().now().addSecs(UnsentOutputPatienceSeconds);
     while (MSComm1.OutBufferCount() > 0) {
         WaitHandlingEvents(10);
@@ -1120,8 +1132,7 @@ bool frmOnline::FlushOutputBeforeUnload()
 
 void frmOnline::mnuOffline_Click()
 {
-    if (MSComm1.PortOpen())
-        MSComm1.close();
+    MSComm1.close(); // also ends a wait for a lost device
     // The offline window takes over; both windows never poll one port.
     hide();
     FrmMain &offline = m_windows.offline();

@@ -32,6 +32,8 @@ class TelegramReceiver;
 class frmAnzeigeBig;
 class OnlineTrend;
 class OnlineWindowHost;
+class OnlineReconnect;
+class PortReconnector;
 class ControlPanelLogic;
 
 // The online window: live values, measurement list, keystroke output and, for
@@ -98,6 +100,7 @@ public:
     MeasurementList &measurementList() { return *m_list; }
     TelegramReceiver &receiver() { return *m_receiver; }
     OnlineTrend &trend() { return *m_trend; }
+    PortReconnector &reconnector();
     // The options dialog while it is loaded; null otherwise.
     FrmOptionenOnline *options() const;
     // Tests put a recording backend in place of the desktop's.
@@ -204,6 +207,7 @@ private:
     std::unique_ptr<KeystrokeBackend> m_keyBackend;
     std::unique_ptr<KeystrokeOutput> m_keystrokes;
     std::unique_ptr<ControlPanelLogic> m_controls;
+    std::unique_ptr<OnlineReconnect> m_reconnect;
     std::unique_ptr<OnlineWindowHost> m_optionsHost;
     OnlineTrend *m_trend = nullptr;
     QPointer<frmAnzeigeBig> m_bigDisplay;

@@ -1,9 +1,11 @@
 #include "AppContext.h"
 #include "FakeSeams.h"
 #include "PortMapping.h"
+#include "SerialDeviceNames.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void unusableStoredDeviceIsIgnored();
     void unusableDeviceIsNotAssigned_data();
     void unusableDeviceIsNotAssigned();
+    void stableAdapterNamesComeFirst();
 };
 
 void TestPortMapping::portNumber_data()
@@ -131,6 +134,34 @@ void TestPortMapping::unusableDeviceIsNotAssigned()
     QVERIFY(fakes.messages.shown.first().text.contains(QStringLiteral("(COM3):")));
     QVERIFY(fakes.messages.shown.first().text.size() < 200);
 #endif
+}
+
+// The names of /dev/serial/by-id survive a re-plug, so they head the list;
+// a link whose adapter is gone and anything that is no link are left out.
+void TestPortMapping::stableAdapterNamesComeFirst()
+{
+    QTemporaryDir devices;
+    QTemporaryDir byId;
+    const QString ttyUSB0 = devices.filePath(QStringLiteral("ttyUSB0"));
+    const QString ttyUSB1 = devices.filePath(QStringLiteral("ttyUSB1"));
+    QVERIFY(WriteFile(ttyUSB0, {}));
+    QVERIFY(WriteFile(ttyUSB1, {}));
+    const QString second = byId.filePath(QStringLiteral("usb-Tavo_Lumo_B-if00-port0"));
+    const QString first = byId.filePath(QStringLiteral("usb-FTDI_FT232R_A-if00-port0"));
+    QVERIFY(QFile::link(ttyUSB0, second));
+    QVERIFY(QFile::link(ttyUSB1, first));
+    QVERIFY(QFile::link(devices.filePath(QStringLiteral("ttyUSB9")), byId.filePath(QStringLiteral("usb-Gone-if00"))));
+    QVERIFY(WriteFile(byId.filePath(QStringLiteral("not-a-link")), {}));
+
+    const QList<SerialDeviceName> offered =
+        OfferedSerialDevices(byId.path(), {QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB1")});
+    const QList<SerialDeviceName> expected{{first, ttyUSB1}, {second, ttyUSB0}, {QStringLiteral("/dev/ttyS0"), {}},
+                                           {QStringLiteral("/dev/ttyUSB1"), {}}};
+    QCOMPARE(offered, expected);
+
+    // A system without stable names offers its devices alone.
+    const QList<SerialDeviceName> alone{{QStringLiteral("/dev/ttyS0"), {}}};
+    QCOMPARE(OfferedSerialDevices(devices.filePath(QStringLiteral("missing")), {QStringLiteral("/dev/ttyS0")}), alone);
 }
 
 QTEST_GUILESS_MAIN(TestPortMapping)

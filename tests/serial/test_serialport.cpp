@@ -23,6 +23,8 @@ private Q_SLOTS:
     void malformedParametersKeepThePortClosed();
     void missingDeviceGivesTheSystemsReason();
     void vanishedDeviceClosesThePort();
+    void inputThatArrivedBeforeTheLossIsKept();
+    void lossNoticedWhilePollingIsReported();
     void permissionReasonTellsHowToGetAccess();
     void deviceThatIsNoSerialLineGivesTheSystemsReason();
     void floodIsTakenInBoundedStepsWithoutLoss();
@@ -165,6 +167,55 @@ void TestSerialPort::vanishedDeviceClosesThePort()
     QTRY_COMPARE(lost.count(), 1);
     QVERIFY(!port.PortOpen());
     QVERIFY(!lost.first().first().toString().isEmpty());
+}
+
+// Values on their way to the program when the adapter was pulled are still
+// read; the owner closing the port drops them like a real port does.
+void TestSerialPort::inputThatArrivedBeforeTheLossIsKept()
+{
+    auto line = std::make_unique<PseudoTerminal>();
+    SerialPort port;
+    port.Settings = QStringLiteral("9600,n,8,1");
+    QVERIFY(port.open(line->slavePath()));
+    QSignalSpy lost(&port, &SerialPort::lost);
+    QSignalSpy closed(&port, &SerialPort::closedByOwner);
+    line->write("+0012.34mm\r\n+0012.35mm\r\n");
+    QTest::qWait(100); // the port's own reader takes them in meanwhile
+    line->hangUp();
+    QTRY_COMPARE(lost.count(), 1);
+    QVERIFY(!port.PortOpen());
+    QCOMPARE(closed.count(), 0); // the loss is no closing by the owner
+    QCOMPARE(port.InBufferCount(), 24);
+    QCOMPARE(port.Input(), QStringLiteral("+0012.34mm\r\n+0012.35mm\r\n"));
+    QCOMPARE(port.Input(), QString());
+
+    auto next = std::make_unique<PseudoTerminal>();
+    QVERIFY(port.open(next->slavePath()));
+    next->write("rest");
+    next->hangUp();
+    QTRY_COMPARE(lost.count(), 2);
+    port.close();
+    QCOMPARE(closed.count(), 2); // the open closed first, then the owner
+    QCOMPARE(port.InputForStep(), QString());
+}
+
+// A program that polls without letting events run (the offline waits, the
+// online receive step) learns of the loss as well, with what came before it.
+void TestSerialPort::lossNoticedWhilePollingIsReported()
+{
+    auto line = std::make_unique<PseudoTerminal>();
+    SerialPort port;
+    port.Settings = QStringLiteral("9600,n,8,1");
+    QVERIFY(port.open(line->slavePath()));
+    QSignalSpy lost(&port, &SerialPort::lost);
+    line->write("$R000\r\n");
+    QTRY_COMPARE(port.InBufferCount(), 7);
+    QCOMPARE(lost.count(), 0);
+    line->hangUp();
+    QCOMPARE(port.InBufferCount(), 7); // no event loop in between
+    QCOMPARE(lost.count(), 1);
+    QVERIFY(!port.PortOpen());
+    QCOMPARE(port.Input(), QStringLiteral("$R000\r\n"));
 }
 
 void TestSerialPort::permissionReasonTellsHowToGetAccess()

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void recognisesAcknowledgements_data();
     void recognisesAcknowledgements();
     void requireAckWaitsForTheAck();
+    void newLineAfterAReplugStartsAfresh();
     void answersDeviceCommands_data();
     void answersDeviceCommands();
     void recordsTheCommands();
@@ -208,6 +209,27 @@ void TestOnlineEngine::requireAckWaitsForTheAck()
     OnlineEngine relaxed(Options(OnlineProtocol::Three, {1}));
     relaxed.nextTimedValue();
     QVERIFY(relaxed.timedValueDue());
+}
+
+// Plugged in again, the instrument goes on with its next value on a line
+// that starts as a new one; what the old line cut off is forgotten.
+void TestOnlineEngine::newLineAfterAReplugStartsAfresh()
+{
+    OnlineEngine first(Options(OnlineProtocol::One, {1, 2}));
+    QCOMPARE(first.nextTimedValue(), QByteArray("\r\n+0001.00mm\r\n"));
+    first.startLine();
+    QCOMPARE(first.nextTimedValue(), QByteArray("\r\n+0002.00mm\r\n"));
+
+    OnlineOptions options = Options(OnlineProtocol::Three, {1, 2});
+    options.requireAck = true;
+    OnlineEngine third(options);
+    third.nextTimedValue();
+    third.receive(Bytes("\x02" "AC")); // the ACK cut by the pulled cable
+    third.startLine();
+    QVERIFY(third.timedValueDue());
+    third.receive(Bytes("K\x03"));
+    QCOMPARE(third.ackCount(), 0);
+    QCOMPARE(third.nextTimedValue(), QByteArray("\x02" "A+0002.00mm\r"));
 }
 
 void TestOnlineEngine::answersDeviceCommands_data()

@@ -9,6 +9,7 @@
 #include "PortMapping.h"
 #include "PortSetup.h"
 #include "PseudoTerminal.h"
+#include "SerialDeviceChooser.h"
 #include "TestEnvironment.h"
 #include "ValueList.h"
 #include "WindowParts.h"
@@ -27,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -180,6 +182,7 @@ private Q_SLOTS:
     void connectionTest();
     void identification();
     void deviceAssignment();
+    void stableAdapterNamesAreOfferedFirst();
     void unusableDeviceIsRefused();
     void captionsFitInEveryLanguage_data();
     void captionsFitInEveryLanguage();
@@ -765,6 +768,28 @@ void TestFrmOptionen::identification()
     // The text of the answer analysis, shown as two lines.
     dialog->showDetectedDevice(QStringLiteral("Tavo X\r\nValues: 7"));
     QCOMPARE(dialog->LblDetectedDev->text(), QStringLiteral("Tavo X\nValues: 7"));
+}
+
+// A name under /dev/serial/by-id heads the device list, its tool tip tells
+// which device it means now; choosing it assigns the stable name.
+void TestFrmOptionen::stableAdapterNamesAreOfferedFirst()
+{
+    Offline offline;
+    PseudoTerminal adapter;
+    QTemporaryDir byId;
+    const QString stable = byId.filePath(QStringLiteral("usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0"));
+    QVERIFY(QFile::link(adapter.slavePath(), stable));
+    offline.ctx.ComPort = QStringLiteral("COM3");
+    QPointer<FrmOptionen> dialog = offline.open();
+    dialog->DeviceChooser->setStableDeviceFolder(byId.path());
+    dialog->DeviceChooser->fillDeviceList();
+    QCOMPARE(dialog->ComboDevice->itemText(0), stable);
+    QCOMPARE(dialog->ComboDevice->itemData(0, Qt::ToolTipRole).toString(), offline.ctx.Text(845).arg(adapter.slavePath()));
+    QVERIFY(dialog->ComboDevice->itemData(1, Qt::ToolTipRole).toString().isEmpty());
+    dialog->ComboDevice->setCurrentIndex(0);
+    dialog->DeviceChooser->BtnAssignDevice_Click();
+    QCOMPARE(SerialDeviceFor(offline.ctx, 3), stable);
+    QCOMPARE(dialog->LblPortDevice->text(), stable);
 }
 
 void TestFrmOptionen::deviceAssignment()

@@ -121,6 +121,11 @@ pass() {
     shot "$lang-13-exit-question"
     key Escape
     shot "$lang-14-offline-after-cancel"
+
+    # The module's adapter pulled out: the status bar says the program waits for it.
+    kill "$sim" 2>/dev/null
+    pause 2
+    shot "$lang-16-offline-device-lost"
     stop_program
 
     # Online options dialog.

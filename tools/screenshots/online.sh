@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the online window as users meet it: protocols 1 (with its trend
-# plot), 2 (series, and monitoring in alarm with its trend plot) and 3, and the
-# large display, in English and German,
+# plot), 2 (series, and monitoring in alarm with its trend plot) and 3, the
+# large display, and the window waiting for a lost device, in English and German,
 # at 1024x768 and 1280x1024, on a private X server with a window manager,
 # against the instrument simulator:
 #   tools/screenshots/online.sh [OUTPUT_FOLDER]      (default build/shots/online)
@@ -67,7 +67,7 @@ COM2=$device
 CONF
         lang=$(echo "$language" | tr 'A-Z' 'a-z' | cut -c1-2)
         XDG_CONFIG_HOME="$home" QT_QPA_PLATFORM=xcb SHOT_DIR="$out" SHOT_PROTOCOL="$protocol" \
-            SHOT_NAME="online-$size-$lang" "$build/bin/online-shots" /ONLINE "/$language" || status=1
+            SHOT_NAME="online-$size-$lang" SHOT_SIM_PID="$sim" "$build/bin/online-shots" /ONLINE "/$language" || status=1
         kill "$sim" 2>/dev/null || true
         wait "$sim" 2>/dev/null || true
     done

@@ -3,7 +3,9 @@
 // program's own start-up (switches as given on its command line, e.g.
 // /ONLINE /DEUTSCH) against the instrument configured in the settings.
 // Environment: SHOT_DIR (folder for the pictures), SHOT_NAME (prefix of
-// their names), SHOT_PROTOCOL (1, 2 or 3: what the instrument speaks).
+// their names), SHOT_PROTOCOL (1, 2 or 3: what the instrument speaks),
+// SHOT_SIM_PID (the simulator's process: ended at last for the picture of
+// the window that waits for its lost device).
 #include "StartApplication.h"
 #include "frmAnzeigeBig.h"
 #include "frmOnline.h"
@@ -26,6 +28,8 @@
 
 #include <cstdio>
 #include <functional>
+
+#include <signal.h>
 
 namespace {
 
@@ -107,6 +111,12 @@ void Drive(ShotTaker &shots, int protocol)
             shots.require(WaitFor([&] { return w->bigDisplay().isVisible(); }), "the large display");
             shots.snap(QStringLiteral("big"));
             w->Toolbar1_Click(2);
+            if (const qint64 simulator = qEnvironmentVariableIntValue("SHOT_SIM_PID"); simulator > 0) {
+                const QString port = w->panel(3)->text();
+                ::kill(pid_t(simulator), SIGTERM); // the adapter pulled out
+                shots.require(WaitFor([&] { return w->panel(3)->text() != port; }), "the wait for the lost device");
+                shots.snap(QStringLiteral("p1-waiting"));
+            }
         }
         return;
     }

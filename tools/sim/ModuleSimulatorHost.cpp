@@ -26,6 +26,16 @@ QString ModuleSimulatorHost::errorString() const
     return m_thread->errorString();
 }
 
+void ModuleSimulatorHost::unplug()
+{
+    m_thread->unplug();
+}
+
+bool ModuleSimulatorHost::plugIn()
+{
+    return m_thread->plugIn();
+}
+
 QString ModuleSimulatorHost::devicePath() const
 {
     return m_thread->devicePath();

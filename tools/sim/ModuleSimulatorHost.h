@@ -25,6 +25,10 @@ public:
     void stop();
     QString errorString() const;
     QString devicePath() const;
+    // The cable pulled and plugged in again: the instrument keeps its state,
+    // the line is a new one (on a pseudo-terminal: at a new path).
+    void unplug();
+    bool plugIn();
 
     QByteArray receivedLog() const;
     CommandCounts commandCounts() const;

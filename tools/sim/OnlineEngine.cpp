@@ -20,6 +20,14 @@ OnlineEngine::OnlineEngine(const OnlineOptions &options)
 {
 }
 
+void OnlineEngine::startLine()
+{
+    m_opened = false;
+    m_partial.clear();
+    m_ackMatched = 0;
+    m_awaitingAck = false;
+}
+
 bool OnlineEngine::timedValueDue() const
 {
     if (m_options.count && m_timedSent >= *m_options.count)

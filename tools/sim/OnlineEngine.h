@@ -75,6 +75,11 @@ public:
     // The next timed value's bytes (empty when none is due).
     QByteArray nextTimedValue();
 
+    // A line anew (the first or after a re-plug): protocol 1 opens it with
+    // CR LF again; a command or ACK cut by the old line is forgotten, and so
+    // is a wait for an ACK that went with it.
+    void startLine();
+
     // Takes the bytes the peer wrote (commands and ACKs may be split or come
     // several at once).
     OnlineReceipt receive(QByteArrayView bytes);

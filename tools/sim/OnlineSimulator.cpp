@@ -19,6 +19,7 @@ OnlineSimulator::OnlineSimulator(const OnlineSimulatorOptions &options, QObject 
 
 bool OnlineSimulator::open(QString *error)
 {
+    m_engine.startLine();
     const bool opened = m_options.portPath.isEmpty() ? m_line.openPseudoTerminal(error)
                                                      : m_line.openDevice(m_options.portPath, error);
     if (opened && m_line.peerConnected())

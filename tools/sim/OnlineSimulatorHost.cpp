@@ -26,9 +26,29 @@ QString OnlineSimulatorHost::errorString() const
     return m_thread->errorString();
 }
 
+void OnlineSimulatorHost::unplug()
+{
+    m_thread->unplug();
+}
+
+bool OnlineSimulatorHost::plugIn()
+{
+    return m_thread->plugIn();
+}
+
 QString OnlineSimulatorHost::devicePath() const
 {
     return m_thread->devicePath();
+}
+
+bool OnlineSimulatorHost::unplugAfter(int sent)
+{
+    return m_thread->call([this, sent] {
+        if (m_online->engine().valuesSent() != sent)
+            return false;
+        m_online->close();
+        return true;
+    });
 }
 
 QByteArray OnlineSimulatorHost::receivedLog() const

@@ -25,6 +25,13 @@ public:
     void stop();
     QString errorString() const;
     QString devicePath() const;
+    // The cable pulled and plugged in again: the instrument keeps its state,
+    // the line is a new one (on a pseudo-terminal: at a new path).
+    void unplug();
+    bool plugIn();
+    // Pulls the cable only when exactly sent values are out, so none is
+    // left on the line; false when more have gone.
+    bool unplugAfter(int sent);
 
     QByteArray receivedLog() const;
     QList<RecognisedCommand> commands() const;

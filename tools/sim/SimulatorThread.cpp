@@ -32,6 +32,22 @@ bool SimulatorThread::start()
     return opened;
 }
 
+void SimulatorThread::unplug()
+{
+    call([this] { m_simulator->close(); });
+}
+
+bool SimulatorThread::plugIn()
+{
+    return call([this] {
+        QString error;
+        const bool ok = m_simulator->open(&error);
+        m_error = error;
+        m_devicePath = m_simulator->devicePath();
+        return ok;
+    });
+}
+
 void SimulatorThread::stop()
 {
     if (!m_thread.isRunning())

@@ -27,6 +27,11 @@ public:
     // Closes the line and ends the thread; the simulator comes back to the calling thread.
     void stop();
     bool isRunning() const { return m_thread.isRunning(); }
+    // The cable pulled: the line closes, the instrument keeps its state.
+    void unplug();
+    // A line anew (a new pseudo-terminal where none was given); false with
+    // errorString() when it cannot be opened. devicePath() tells the new path.
+    bool plugIn();
     QString errorString() const { return m_error; }
     QString devicePath() const { return m_devicePath; }
 

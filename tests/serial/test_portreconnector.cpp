@@ -1,0 +1,161 @@
+#include "PortReconnector.h"
+#include "PseudoTerminal.h"
+#include "SerialPort.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/resource.h>
+
+namespace {
+
+// CPU seconds this process used so far, user and system.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A stable device name, as /dev/serial/by-id gives one: a link that the test
+// points at the pseudo-terminal of the moment and removes while the adapter
+// is out (another program soon gets the same pseudo-terminal number).
+class StableName
+{
+public:
+    StableName() : m_path(m_dir.filePath(QStringLiteral("usb-Tavo_Adapter_0001-if00-port0"))) {}
+    QString path() const { return m_path; }
+    void pointTo(const QString &device)
+    {
+        QFile::remove(m_path);
+        QVERIFY(QFile::link(device, m_path));
+    }
+    void remove() { QFile::remove(m_path); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+} // namespace
+
+class TestPortReconnector : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void returningDeviceIsOpenedAgain();
+    void missingDeviceCostsOneAttemptASecond();
+    void ownerEndsTheWait_data();
+    void ownerEndsTheWait();
+};
+
+void TestPortReconnector::returningDeviceIsOpenedAgain()
+{
+    StableName name;
+    auto line = std::make_unique<PseudoTerminal>();
+    name.pointTo(line->slavePath());
+    SerialPort port;
+    port.Settings = QStringLiteral("4800,n,7,2");
+    QVERIFY(port.open(name.path()));
+    PortReconnector reconnector(port);
+    QSignalSpy waiting(&reconnector, &PortReconnector::waitingForDevice);
+    QSignalSpy reconnected(&reconnector, &PortReconnector::reconnected);
+
+    line->hangUp();
+    name.remove();
+    QTRY_COMPARE(waiting.count(), 1);
+    QVERIFY(reconnector.waiting());
+    QCOMPARE(reconnector.device(), name.path());
+    QVERIFY(!waiting.first().first().toString().isEmpty()); // the system's reason
+
+    line = std::make_unique<PseudoTerminal>(); // plugged in again, under a new number
+    name.pointTo(line->slavePath());
+    QTRY_COMPARE_WITH_TIMEOUT(reconnected.count(), 1, 5000);
+    QVERIFY(!reconnector.waiting());
+    QVERIFY(port.PortOpen());
+    QCOMPARE(port.device(), name.path());
+    QCOMPARE(port.Settings, QStringLiteral("4800,n,7,2"));
+    line->write("+0001.00mm\r");
+    QString arrived;
+    QTRY_COMPARE((arrived += port.Input()), QStringLiteral("+0001.00mm\r"));
+}
+
+// No busy loop while the device stays away: one open attempt a second, and
+// the process is idle in between.
+void TestPortReconnector::missingDeviceCostsOneAttemptASecond()
+{
+    StableName name;
+    auto line = std::make_unique<PseudoTerminal>();
+    name.pointTo(line->slavePath());
+    SerialPort port;
+    port.Settings = QStringLiteral("9600,n,8,1");
+    QVERIFY(port.open(name.path()));
+    PortReconnector reconnector(port);
+    line->hangUp();
+    name.remove();
+    QTRY_VERIFY(reconnector.waiting());
+
+    QElapsedTimer window;
+    window.start();
+    const double cpuBefore = ProcessCpuSeconds();
+    QTest::qWait(3500);
+    const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
+    const double wallSeconds = window.elapsed() / 1000.0;
+    qInfo("attempts=%d in %.2f s, cpu_s=%.3f", reconnector.attempts(), wallSeconds, cpuSeconds);
+    QVERIFY(reconnector.attempts() >= 1);
+    QVERIFY2(reconnector.attempts() <= int(wallSeconds) + 1, qPrintable(QString::number(reconnector.attempts())));
+    QVERIFY2(cpuSeconds < 0.25 * wallSeconds, qPrintable(QString::number(cpuSeconds)));
+    QVERIFY(reconnector.waiting());
+    QVERIFY(!port.PortOpen());
+}
+
+void TestPortReconnector::ownerEndsTheWait_data()
+{
+    QTest::addColumn<bool>("opensAnother");
+    QTest::newRow("port closed (mode switch, exit)") << false;
+    QTest::newRow("another device opened") << true;
+}
+
+void TestPortReconnector::ownerEndsTheWait()
+{
+    QFETCH(bool, opensAnother);
+    StableName name;
+    auto line = std::make_unique<PseudoTerminal>();
+    name.pointTo(line->slavePath());
+    SerialPort port;
+    port.Settings = QStringLiteral("9600,n,8,1");
+    QVERIFY(port.open(name.path()));
+    PortReconnector reconnector(port);
+    QSignalSpy reconnected(&reconnector, &PortReconnector::reconnected);
+    QSignalSpy abandoned(&reconnector, &PortReconnector::waitAbandoned);
+    line->hangUp();
+    name.remove();
+    QTRY_VERIFY(reconnector.waiting());
+    QCOMPARE(abandoned.count(), 0);
+
+    PseudoTerminal other;
+    if (opensAnother)
+        QVERIFY(port.open(other.slavePath()));
+    else
+        port.close();
+    QVERIFY(!reconnector.waiting());
+    QCOMPARE(abandoned.count(), 1);
+
+    line = std::make_unique<PseudoTerminal>();
+    name.pointTo(line->slavePath());
+    QTest::qWait(PortReconnector::RetryIntervalMs + 500);
+    QCOMPARE(reconnected.count(), 0);
+    QCOMPARE(port.PortOpen(), opensAnother);
+    QCOMPARE(port.device(), opensAnother ? other.slavePath() : name.path());
+}
+
+QTEST_GUILESS_MAIN(TestPortReconnector)
+#include "test_portreconnector.moc"
