@@ -38,10 +38,10 @@ double Padding(double span)
     return span > 0 ? span * 0.05 : 1.0;
 }
 
-// Each change makes the chart lay out the series again: only real ones are made.
+// Each change makes the chart lay out and stroke the series again: only real ones are made.
 void Show(QXYSeries *series, const QList<QPointF> &points)
 {
-    if (points.isEmpty() && series->count() == 0)
+    if (series->count() == points.size() && series->points() == points)
         return;
     series->replace(points);
 }
@@ -218,7 +218,9 @@ void TrendChartView::fitRanges()
             const double room = last > first ? (last - first) * Headroom : (m_axis == Axis::Time ? 30'000.0 : 1.0);
             // A little room before the first value too, so its mark is not cut.
             const double before = last > first ? room / 4 : room;
-            if (m_x0 != first - before || m_x1 < last || m_x1 > last + 2 * room) {
+            // The room before stays as it is while the first value is in view, so
+            // the axes stay too.
+            if (m_x0 > first || m_x0 < first - 2 * before || m_x1 < last || m_x1 > last + 2 * room) {
                 m_x0 = first - before;
                 m_x1 = last + room;
             }

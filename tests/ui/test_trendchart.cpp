@@ -168,6 +168,21 @@ void TestTrendChart::followsTheNewestUnlessMoved()
     const double oldest = w.trend().listFeed().points().x(0);
     QVERIFY(chart.xMinimum() <= oldest && oldest - chart.xMinimum() < 0.05 * (chart.xMaximum() - chart.xMinimum()));
     QVERIFY(chart.follows());
+
+    // A value within the room ahead leaves the time axis as it is; one beyond
+    // it moves the axis on, all values still in view.
+    const double x0 = chart.xMinimum();
+    const double x1 = chart.xMaximum();
+    run.fakes.clock.advanceSeconds(1);
+    w.appendListLine(ListLine(52, QStringLiteral("+52.00 mm"), run.stamp()));
+    chart.refreshNow();
+    QCOMPARE(chart.xMinimum(), x0);
+    QCOMPARE(chart.xMaximum(), x1);
+    run.fakes.clock.advanceSeconds(60);
+    w.appendListLine(ListLine(53, QStringLiteral("+53.00 mm"), run.stamp()));
+    chart.refreshNow();
+    const double later = w.trend().listFeed().points().x(52);
+    QVERIFY(chart.xMinimum() <= oldest && later <= chart.xMaximum());
 }
 
 void TestTrendChart::limitsAndGapsWhileMonitoring()
