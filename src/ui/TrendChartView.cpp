@@ -1,19 +1,23 @@
 #include "TrendChartView.h"
 
+#include "TimeAxisTicks.h"
 #include "TrendDecimation.h"
 #include "TrendPoints.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QRubberBand>
 #include <QSaveFile>
 #include <QScatterSeries>
 #include <QSvgGenerator>
+#include <QTimeZone>
 #include <QToolTip>
 #include <QValueAxis>
 #include <QWheelEvent>
@@ -85,7 +89,10 @@ TrendChartView::TrendChartView(Axis xAxis, QWidget *parent)
     m_chart->setBackgroundRoundness(0);
     m_chart->setMargins(QMargins(4, 4, 8, 4));
     if (m_axis == Axis::Time) {
-        m_xAxis = new QDateTimeAxis(m_chart);
+        // Labels at round times, where the grid lines are.
+        auto *time = new QCategoryAxis(m_chart);
+        time->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        m_xAxis = time;
     } else {
         auto *position = new QValueAxis(m_chart);
         position->setLabelFormat(QStringLiteral("%.0f"));
@@ -301,17 +308,17 @@ void TrendChartView::draw()
 void TrendChartView::setAxisRanges()
 {
     if (m_axis == Axis::Time) {
-        auto *axis = static_cast<QDateTimeAxis *>(m_xAxis);
-        const double span = m_x1 - m_x0;
-        const QString format = span > 86'400'000.0 ? QStringLiteral("yyyy-MM-dd HH:mm")
-                               : span > 120'000.0  ? QStringLiteral("HH:mm")
-                                                   : QStringLiteral("HH:mm:ss");
-        if (axis->format() != format)
-            axis->setFormat(format);
-        const QDateTime from = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(m_x0)));
-        const QDateTime to = QDateTime::fromMSecsSinceEpoch(qint64(std::ceil(m_x1)));
-        if (axis->min() != from || axis->max() != to)
-            axis->setRange(from, to);
+        auto *axis = static_cast<QCategoryAxis *>(m_xAxis);
+        const TimeAxisTicks ticks = timeTicks(axis);
+        if (axis->min() != m_x0 || axis->max() != m_x1 || ticks.positions != m_timeTicks) {
+            axis->setRange(m_x0, m_x1);
+            for (const QString &label : axis->categoriesLabels())
+                axis->remove(label);
+            axis->setStartValue(m_x0);
+            for (qsizetype i = 0; i < ticks.positions.size(); ++i)
+                axis->append(ticks.labels[i], ticks.positions[i]);
+            m_timeTicks = ticks.positions;
+        }
     } else {
         auto *axis = static_cast<QValueAxis *>(m_xAxis);
         if (axis->min() != m_x0 || axis->max() != m_x1) {
@@ -323,6 +330,26 @@ void TrendChartView::setAxisRanges()
         m_yAxis->setRange(m_y0, m_y1);
         SetRoundTicks(m_yAxis);
     }
+}
+
+// As many round times as their labels leave room for across the plot.
+TimeAxisTicks TrendChartView::timeTicks(const QCategoryAxis *axis) const
+{
+    const QFontMetrics metrics(axis->labelsFont());
+    const double width = plotRect().width();
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    // A label is as wide as its format: guessed first, then measured.
+    QString sample = QStringLiteral("00:00:00");
+    TimeAxisTicks ticks;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int room = metrics.horizontalAdvance(sample) + 3 * metrics.averageCharWidth();
+        ticks = MakeTimeAxisTicks(m_x0, m_x1, std::max(2, int(width / room)), zone);
+        const QString format = TimeAxisFormat(ticks.step, m_x1 - m_x0);
+        if (format.size() <= sample.size())
+            break;
+        sample = QString(format).replace(QRegularExpression(QStringLiteral("[A-Za-z]")), QStringLiteral("0"));
+    }
+    return ticks;
 }
 
 // The system's colours, so the plot looks like the rest of the desktop; the

@@ -10,11 +10,13 @@
 #include <vector>
 
 class QAbstractAxis;
+class QCategoryAxis;
 class QLineSeries;
 class QRubberBand;
 class QScatterSeries;
 class QValueAxis;
 class TrendPoints;
+struct TimeAxisTicks;
 
 // The four horizontal lines of a running monitoring.
 struct TrendLimitLines
@@ -99,6 +101,7 @@ private:
     void fitRanges();
     void draw();
     void setAxisRanges();
+    TimeAxisTicks timeTicks(const QCategoryAxis *axis) const;
     void setFollowing(bool follow);
     QRectF plotRect() const;
     QPointF toValue(const QPointF &viewPoint) const;
@@ -118,6 +121,7 @@ private:
     std::function<QString(int, int)> m_hoverText;
     QTimer m_drawTimer;
     bool m_pending = true;
+    QList<double> m_timeTicks; // where the time axis has its labels now
 
     double m_x0 = 0, m_x1 = 1, m_y0 = 0, m_y1 = 1;
     bool m_follow = true;  // the newest value stays in view
