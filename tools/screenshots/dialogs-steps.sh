@@ -157,7 +157,7 @@ pass() {
     key "alt+$extras"
     key "$profile"
     pause 1.5
-    shot "$lang-16-value-profile"
+    shot "$lang-17-value-profile"
     stop_program
     kill "$sim" 2>/dev/null
     wait "$sim" 2>/dev/null
