@@ -24,24 +24,33 @@ double ProcessCpuSeconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// A stable device name, as /dev/serial/by-id gives one: a link that the test
-// points at the pseudo-terminal of the moment and removes while the adapter
-// is out (another program soon gets the same pseudo-terminal number).
-class StableName
+// An adapter under a stable device name, as /dev/serial/by-id gives one: a
+// link that the test points at the pseudo-terminal of the moment and removes
+// while the adapter is out (another program soon gets the same pseudo-terminal
+// number).
+class Adapter
 {
 public:
-    StableName() : m_path(m_dir.filePath(QStringLiteral("usb-Tavo_Adapter_0001-if00-port0"))) {}
+    Adapter() : m_path(m_dir.filePath(QStringLiteral("usb-Tavo_Adapter_0001-if00-port0"))) { plugIn(); }
     QString path() const { return m_path; }
-    void pointTo(const QString &device)
+    PseudoTerminal &line() { return *m_line; }
+    void pullOut()
     {
+        m_line->hangUp();
         QFile::remove(m_path);
-        QVERIFY(QFile::link(device, m_path));
     }
-    void remove() { QFile::remove(m_path); }
+    // Plugged in (again), under a new pseudo-terminal number.
+    void plugIn()
+    {
+        m_line = std::make_unique<PseudoTerminal>();
+        QFile::remove(m_path);
+        QVERIFY(QFile::link(m_line->slavePath(), m_path));
+    }
 
 private:
     QTemporaryDir m_dir;
     QString m_path;
+    std::unique_ptr<PseudoTerminal> m_line;
 };
 
 } // namespace
@@ -59,31 +68,27 @@ private Q_SLOTS:
 
 void TestPortReconnector::returningDeviceIsOpenedAgain()
 {
-    StableName name;
-    auto line = std::make_unique<PseudoTerminal>();
-    name.pointTo(line->slavePath());
+    Adapter adapter;
     SerialPort port;
     port.Settings = QStringLiteral("4800,n,7,2");
-    QVERIFY(port.open(name.path()));
+    QVERIFY(port.open(adapter.path()));
     PortReconnector reconnector(port);
     QSignalSpy waiting(&reconnector, &PortReconnector::waitingForDevice);
     QSignalSpy reconnected(&reconnector, &PortReconnector::reconnected);
 
-    line->hangUp();
-    name.remove();
+    adapter.pullOut();
     QTRY_COMPARE(waiting.count(), 1);
     QVERIFY(reconnector.waiting());
-    QCOMPARE(reconnector.device(), name.path());
+    QCOMPARE(reconnector.device(), adapter.path());
     QVERIFY(!waiting.first().first().toString().isEmpty()); // the system's reason
 
-    line = std::make_unique<PseudoTerminal>(); // plugged in again, under a new number
-    name.pointTo(line->slavePath());
+    adapter.plugIn();
     QTRY_COMPARE_WITH_TIMEOUT(reconnected.count(), 1, 5000);
     QVERIFY(!reconnector.waiting());
     QVERIFY(port.PortOpen());
-    QCOMPARE(port.device(), name.path());
+    QCOMPARE(port.device(), adapter.path());
     QCOMPARE(port.Settings, QStringLiteral("4800,n,7,2"));
-    line->write("+0001.00mm\r");
+    adapter.line().write("+0001.00mm\r");
     QString arrived;
     QTRY_COMPARE((arrived += port.Input()), QStringLiteral("+0001.00mm\r"));
 }
@@ -92,15 +97,12 @@ void TestPortReconnector::returningDeviceIsOpenedAgain()
 // the process is idle in between.
 void TestPortReconnector::missingDeviceCostsOneAttemptASecond()
 {
-    StableName name;
-    auto line = std::make_unique<PseudoTerminal>();
-    name.pointTo(line->slavePath());
+    Adapter adapter;
     SerialPort port;
     port.Settings = QStringLiteral("9600,n,8,1");
-    QVERIFY(port.open(name.path()));
+    QVERIFY(port.open(adapter.path()));
     PortReconnector reconnector(port);
-    line->hangUp();
-    name.remove();
+    adapter.pullOut();
     QTRY_VERIFY(reconnector.waiting());
 
     QElapsedTimer window;
@@ -127,17 +129,14 @@ void TestPortReconnector::ownerEndsTheWait_data()
 void TestPortReconnector::ownerEndsTheWait()
 {
     QFETCH(bool, opensAnother);
-    StableName name;
-    auto line = std::make_unique<PseudoTerminal>();
-    name.pointTo(line->slavePath());
+    Adapter adapter;
     SerialPort port;
     port.Settings = QStringLiteral("9600,n,8,1");
-    QVERIFY(port.open(name.path()));
+    QVERIFY(port.open(adapter.path()));
     PortReconnector reconnector(port);
     QSignalSpy reconnected(&reconnector, &PortReconnector::reconnected);
     QSignalSpy abandoned(&reconnector, &PortReconnector::waitAbandoned);
-    line->hangUp();
-    name.remove();
+    adapter.pullOut();
     QTRY_VERIFY(reconnector.waiting());
     QCOMPARE(abandoned.count(), 0);
 
@@ -149,12 +148,11 @@ void TestPortReconnector::ownerEndsTheWait()
     QVERIFY(!reconnector.waiting());
     QCOMPARE(abandoned.count(), 1);
 
-    line = std::make_unique<PseudoTerminal>();
-    name.pointTo(line->slavePath());
+    adapter.plugIn();
     QTest::qWait(PortReconnector::RetryIntervalMs + 500);
     QCOMPARE(reconnected.count(), 0);
     QCOMPARE(port.PortOpen(), opensAnother);
-    QCOMPARE(port.device(), opensAnother ? other.slavePath() : name.path());
+    QCOMPARE(port.device(), opensAnother ? other.slavePath() : adapter.path());
 }
 
 QTEST_GUILESS_MAIN(TestPortReconnector)
