@@ -50,6 +50,19 @@ stop_program() {
     pause 0.5
 }
 
+# A read against the simulator: Tab from the list reaches "Read data"; the
+# message at its end is a window of the bare program name.
+read_module() {
+    focus "Tavo Connect"
+    click_in "Tavo Connect" 200 300
+    key Tab
+    key space
+    for _ in $(seq 60); do
+        sleep 1
+        xdotool search --onlyvisible --name "^Tavo Connect$" >/dev/null 2>&1 && break
+    done
+}
+
 pass() {
     local lang=$1 switch=$2 help=$3 about=$4 extras=$5 options=$6 settingsKey=$7 profile=$8
     echo "$lang:"
@@ -74,15 +87,7 @@ pass() {
     shot "$lang-03-about"
     key space
 
-    # A read against the simulator: Tab from the list reaches "Read data".
-    focus "Tavo Connect"
-    click_in "Tavo Connect" 200 300
-    key Tab
-    key space
-    for _ in $(seq 60); do
-        sleep 1
-        xdotool search --onlyvisible --name "^Tavo Connect$" >/dev/null 2>&1 && break
-    done
+    read_module
     shot "$lang-04-read-complete-message"
     key Return
     shot "$lang-05-offline-after-read"
@@ -145,14 +150,7 @@ pass() {
     for _ in $(seq 50); do [ -s "$home/module3.out" ] && break; sleep 0.1; done
     settings "$(head -n 1 "$home/module3.out")" "$(head -n 1 "$home/online.out")"
     start_program "$switch" /OFFLINE
-    focus "Tavo Connect"
-    click_in "Tavo Connect" 200 300
-    key Tab
-    key space
-    for _ in $(seq 60); do
-        sleep 1
-        xdotool search --onlyvisible --name "^Tavo Connect$" >/dev/null 2>&1 && break
-    done
+    read_module
     key Return
     key "alt+$extras"
     key "$profile"
