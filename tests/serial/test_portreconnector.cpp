@@ -1,12 +1,10 @@
 #include "PortReconnector.h"
 #include "PseudoTerminal.h"
 #include "SerialPort.h"
+#include "StableDeviceName.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -24,32 +22,27 @@ double ProcessCpuSeconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// An adapter under a stable device name, as /dev/serial/by-id gives one: a
-// link that the test points at the pseudo-terminal of the moment and removes
-// while the adapter is out (another program soon gets the same pseudo-terminal
-// number).
+// An adapter under a stable device name.
 class Adapter
 {
 public:
-    Adapter() : m_path(m_dir.filePath(QStringLiteral("usb-Tavo_Adapter_0001-if00-port0"))) { plugIn(); }
-    QString path() const { return m_path; }
+    Adapter() { plugIn(); }
+    QString path() const { return m_name.path(); }
     PseudoTerminal &line() { return *m_line; }
     void pullOut()
     {
         m_line->hangUp();
-        QFile::remove(m_path);
+        m_name.remove();
     }
     // Plugged in (again), under a new pseudo-terminal number.
     void plugIn()
     {
         m_line = std::make_unique<PseudoTerminal>();
-        QFile::remove(m_path);
-        QVERIFY(QFile::link(m_line->slavePath(), m_path));
+        QVERIFY(m_name.pointTo(m_line->slavePath()));
     }
 
 private:
-    QTemporaryDir m_dir;
-    QString m_path;
+    StableDeviceName m_name;
     std::unique_ptr<PseudoTerminal> m_line;
 };
 

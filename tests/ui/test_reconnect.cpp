@@ -11,6 +11,7 @@
 #include "PortMapping.h"
 #include "PortReconnector.h"
 #include "PseudoTerminal.h"
+#include "StableDeviceName.h"
 #include "TelegramReceiver.h"
 #include "TestEnvironment.h"
 #include "frmOnline.h"
@@ -18,7 +19,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -48,27 +48,6 @@ QSettings Store()
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"),
                      QStringLiteral("Tavo Connect"));
 }
-
-// A stable device name, as /dev/serial/by-id gives one to an adapter: a link
-// the test points at the pseudo-terminal of the moment, as the system points
-// it at a new ttyUSB number after a re-plug, and removes while the adapter is
-// out (a pseudo-terminal number is soon taken by another program).
-class StableName
-{
-public:
-    StableName() : m_path(m_dir.filePath(QStringLiteral("usb-Tavo_Adapter_0001-if00-port0"))) {}
-    QString path() const { return m_path; }
-    bool pointTo(const QString &device)
-    {
-        QFile::remove(m_path);
-        return QFile::link(device, m_path);
-    }
-    void remove() { QFile::remove(m_path); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-};
 
 class RecordingBackend final : public KeystrokeBackend
 {
@@ -124,7 +103,7 @@ struct OnlineRun
     FakeSeams fakes;
     AppContext ctx{fakes.seams()};
     AppWindows windows{ctx};
-    StableName name;
+    StableDeviceName name;
     std::unique_ptr<sim::OnlineSimulatorHost> instrument;
     QList<QList<KeyStroke>> typed;
     int quits = 0;
@@ -520,7 +499,7 @@ void TestReconnect::offlineReadAfterTheDeviceReturns()
     options.image = generated.image;
     sim::ModuleSimulatorHost module(options);
     QVERIFY(module.start());
-    StableName name;
+    StableDeviceName name;
     QVERIFY(name.pointTo(module.devicePath()));
     AssignSerialDevice(ctx, 1, name.path());
     Store().setValue(QStringLiteral("interface/port"), QStringLiteral("COM1"));
