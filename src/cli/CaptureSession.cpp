@@ -29,6 +29,7 @@ CaptureSession::CaptureSession(AppContext &ctx, SerialPort &port, CaptureFile &f
     , m_count(count)
     , m_receiver(ctx, *this)
     , m_control(ctx, *this, m_receiver)
+    , m_reconnector(port)
 {
     m_controlEnabled.fill(true);
     m_zeroCaption = ctx.Text(637);
@@ -37,7 +38,11 @@ CaptureSession::CaptureSession(AppContext &ctx, SerialPort &port, CaptureFile &f
     m_timerReset.setInterval(ResetTimeMs);
     m_timerReset.setSingleShot(true);
     connect(&m_timerReset, &QTimer::timeout, this, [this] { m_control.TimerReset_Timer(); });
-    connect(&m_port, &SerialPort::lost, this, &CaptureSession::portLost);
+    // Queued: the loss may be noticed in the middle of a receive step, whose
+    // text has to be parsed before what was left on the port.
+    connect(&m_reconnector, &PortReconnector::waitingForDevice, this, &CaptureSession::deviceLost,
+            Qt::QueuedConnection);
+    connect(&m_reconnector, &PortReconnector::reconnected, this, &CaptureSession::deviceBack, Qt::QueuedConnection);
 }
 
 void CaptureSession::start()
@@ -136,14 +141,29 @@ void CaptureSession::waitHandlingEvents(int milliseconds)
     WaitHandlingEvents(milliseconds);
 }
 
-void CaptureSession::portLost(const QString &reason)
+void CaptureSession::deviceLost(const QString &reason)
 {
     if (m_ended)
         return;
-    ReportError(PortLabel(m_ctx.OnlinePort, m_port.device()) + QStringLiteral(": ")
+    m_receiver.parse(m_port.Input());
+    // A telegram cut by the loss must not merge with one after the return.
+    m_receiver.ReceiveBuffer.clear();
+    if (m_ended || !m_reconnector.waiting())
+        return;
+    const QString device = m_reconnector.device();
+    ReportError(PortLabel(m_ctx.OnlinePort, device) + QStringLiteral(": ")
                 + CliString(m_ctx, CliText::DeviceLost, "The connection to the device was lost.") + QLatin1Char('\n')
-                + reason);
-    end(ExitDeviceFailure);
+                + reason + QLatin1Char('\n') + m_ctx.Text(844).arg(device));
+}
+
+void CaptureSession::deviceBack()
+{
+    if (m_ended || !m_port.PortOpen())
+        return;
+    ReportError(m_ctx.Text(842).arg(m_ctx.OnlinePort, m_port.device()));
+    // As at the start: the instrument was without power or reset.
+    if (IsProtocol2(m_ctx))
+        m_control.cmdControl_Click(ResetButton);
 }
 
 void CaptureSession::end(int exitCode)
@@ -153,6 +173,7 @@ void CaptureSession::end(int exitCode)
     m_ended = true;
     m_timer2.stop();
     m_timerReset.stop();
+    m_reconnector.stop();
     m_file.sync();
     Q_EMIT ended(exitCode);
 }

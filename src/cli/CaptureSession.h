@@ -2,6 +2,7 @@
 
 #include "DeviceControl.h"
 #include "DevicePanel.h"
+#include "PortReconnector.h"
 #include "TelegramReceiver.h"
 
 #include <QObject>
@@ -17,7 +18,8 @@ class SerialPort;
 // The online window without a window: the same receive step every 250 ms,
 // the same receiver and device control, and a list that is the CSV file
 // (each line appended as it arrives) and stdout. Protocol 2 values become
-// list lines as the device control lists them.
+// list lines as the device control lists them. A lost device is waited for
+// and opened again as the window does; the capture goes on when it is back.
 class CaptureSession final : public QObject, public DevicePanel
 {
     Q_OBJECT
@@ -82,7 +84,8 @@ Q_SIGNALS:
 private:
     void ReceiveTelegrams();
     void end(int exitCode);
-    void portLost(const QString &reason);
+    void deviceLost(const QString &reason);
+    void deviceBack();
 
     AppContext &m_ctx;
     SerialPort &m_port;
@@ -92,6 +95,7 @@ private:
     DeviceControl m_control;
     QTimer m_timer2;
     QTimer m_timerReset;
+    PortReconnector m_reconnector;
     std::array<bool, 13> m_controlEnabled;
     QString m_zeroCaption;
     QString m_valueText;

@@ -7,6 +7,7 @@
 #include "ModuleSimulatorHost.h"
 #include "OnlineSimulatorHost.h"
 #include "PortMapping.h"
+#include "StableDeviceName.h"
 #include "TestEnvironment.h"
 
 #include <QAction>
@@ -112,7 +113,8 @@ private Q_SLOTS:
     void stopSignalLeavesACompleteFile_data();
     void stopSignalLeavesACompleteFile();
     void durationEndsCapture();
-    void lostDeviceEndsCapture();
+    void lostDeviceIsWaitedFor_data();
+    void lostDeviceIsWaitedFor();
     void lostModuleEndsRead();
     void usageErrors_data();
     void usageErrors();
@@ -482,34 +484,87 @@ void TestCommandLine::durationEndsCapture()
         QVERIFY2(StampedRecord.match(record).hasMatch(), qPrintable(record));
 }
 
-void TestCommandLine::lostDeviceEndsCapture()
+void TestCommandLine::lostDeviceIsWaitedFor_data()
 {
+    QTest::addColumn<int>("protocol");
+    QTest::newRow("protocol 1") << 1;
+    QTest::newRow("protocol 2, reset again") << 2;
+}
+
+// A pulled cable: the capture says so, waits, opens the same stable name once
+// the adapter is back (at a new device number) and goes on numbering.
+void TestCommandLine::lostDeviceIsWaitedFor()
+{
+    QFETCH(int, protocol);
     sim::OnlineSimulatorOptions options;
-    options.engine.intervalMs = 20;
+    options.engine.protocol = sim::OnlineProtocol(protocol);
+    for (int i = 1; i <= 1000; ++i)
+        options.engine.values.append(i);
+    options.engine.intervalMs = 300; // longer than a receive step: the capture keeps up
     sim::OnlineSimulatorHost online(options);
     QVERIFY(online.start());
-    const QString device = online.devicePath();
-    StoreSetting(QStringLiteral("Ports/COM6"), device);
+    StableDeviceName name;
+    QVERIFY(name.pointTo(online.devicePath()));
+    StoreSetting(QStringLiteral("Ports/COM6"), name.path());
 
     QTemporaryDir folder;
     const QString csv = folder.filePath(QStringLiteral("lost.csv"));
     QProcess process;
     StartCli(process,
              {QStringLiteral("capture"), QStringLiteral("--port"), QStringLiteral("COM6"), QStringLiteral("--protocol"),
-              QStringLiteral("1"), QStringLiteral("--csv"), csv},
+              QString::number(protocol), QStringLiteral("--csv"), csv},
              env());
     QVERIFY(process.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return Lines(ReadFile(csv)).size() >= 3; }, RunTimeoutMs));
-    online.stop(); // the adapter is pulled out
+    QString err;
+    const auto saying = [&](const QString &text) {
+        return QTest::qWaitFor(
+            [&] {
+                err += QString::fromUtf8(process.readAllStandardError());
+                return err.contains(text);
+            },
+            RunTimeoutMs);
+    };
+    const auto records = [&] { return Lines(ReadFile(csv)); };
+    QVERIFY(QTest::qWaitFor([&] { return records().size() >= 3; }, RunTimeoutMs));
+
+    // Pulled between two values, so none is left on the line.
+    QVERIFY(QTest::qWaitFor([&] { return online.unplugAfter(int(records().size())); }, RunTimeoutMs));
+    name.remove();
+    QVERIFY2(saying(QStringLiteral("COM6 (%1): The connection to the device was lost.").arg(name.path())),
+             qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("The program tries once a second to open %1 again.").arg(name.path())),
+             qPrintable(err));
+    const qsizetype before = records().size();
+    QTest::qWait(1500);
+    QCOMPARE(process.state(), QProcess::Running);
+
+    online.clearRecords();
+    QVERIFY(online.plugIn());
+    QVERIFY(name.pointTo(online.devicePath()));
+    QVERIFY2(saying(QStringLiteral("Connection to the device restored (COM6, %1)").arg(name.path())), qPrintable(err));
+    QVERIFY(QTest::qWaitFor([&] { return records().size() >= before + 3; }, RunTimeoutMs));
+    if (protocol == 2) {
+        // The instrument is reset and set to send as at the start.
+        const QList<sim::RecognisedCommand> commands = online.commands();
+        QVERIFY(!commands.isEmpty());
+        QCOMPARE(commands.first().kind, sim::DeviceCommand::Reset);
+    }
+
+    QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
     QVERIFY(process.waitForFinished(RunTimeoutMs));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    QVERIFY2(err.contains(QStringLiteral("COM6 (%1): The connection to the device was lost.").arg(device)), qPrintable(err));
+    QCOMPARE(process.exitCode(), 0);
     const QByteArray bytes = ReadFile(csv);
     QVERIFY(bytes.endsWith("\r\n"));
-    for (const QString &record : Lines(bytes))
-        QVERIFY2(StampedRecord.match(record).hasMatch(), qPrintable(record));
+    const QStringList lines = Lines(bytes);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QVERIFY2(StampedRecord.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
+        const QStringList fields = lines.at(i).split(QLatin1Char(';'));
+        // Numbered on, none twice; the first protocol's values in the instrument's order.
+        QCOMPARE(fields.at(0).toInt(), i + 1);
+        if (protocol == 1)
+            QCOMPARE(fields.at(1).toDouble(), double(i + 1));
+    }
 }
 
 void TestCommandLine::lostModuleEndsRead()
