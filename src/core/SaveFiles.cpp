@@ -1,6 +1,7 @@
 #include "SaveFiles.h"
 
 #include "AppContext.h"
+#include "Seams.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +32,25 @@ QString SaveDialogFolder(const AppContext &ctx)
 void RememberSaveFolder(AppContext &ctx, const QString &savedFile)
 {
     ctx.LastSaveFolder = QFileInfo(savedFile).absolutePath();
+}
+
+std::optional<QString> AskSaveFileName(AppContext &ctx, SaveDialogRequest request, int replaceText)
+{
+    request.initialDirectory = SaveDialogFolder(ctx);
+    std::optional<QString> name = ctx.fileDialogs().saveFileName(request);
+    if (!name)
+        return std::nullopt;
+    if (name->isEmpty()) {
+        ctx.messages().show(ctx.Text(7), MsgButtons::Ok);
+        return std::nullopt;
+    }
+    RememberSaveFolder(ctx, *name);
+    // A folder of that name is no file to replace; writing it fails later.
+    const QFileInfo existing(*name);
+    if (existing.exists() && !existing.isDir()
+        && ctx.messages().show(ctx.Text(replaceText), MsgButtons::YesNoDefaultNo, MsgIcon::Warning) != MsgAnswer::Yes)
+        return std::nullopt;
+    return name;
 }
 
 void ReportSaveFailure(const AppContext &ctx, const SaveResult &result)

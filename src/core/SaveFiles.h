@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <optional>
+
 struct AppContext;
+struct SaveDialogRequest;
 
 // How a save ended. NotSaved is the user's own choice (dialog cancelled, a
 // file not replaced, no name given) and needs no further word; Failed means
@@ -29,6 +32,12 @@ QString SaveDialogFilter(const AppContext &ctx, const QString &suffix);
 // the user's documents folder (the home folder when there is none).
 QString SaveDialogFolder(const AppContext &ctx);
 void RememberSaveFolder(AppContext &ctx, const QString &savedFile);
+
+// The file a save goes to, asked as every save asks: the dialog opens in
+// SaveDialogFolder, a missing name gets text 7, the folder is remembered, and
+// an existing file is replaced only after the question replaceText (No is
+// the default). Nothing when the user chose not to save.
+std::optional<QString> AskSaveFileName(AppContext &ctx, SaveDialogRequest request, int replaceText);
 
 // "The data have not been saved." (text 74) with the critical icon and the
 // system's reason; nothing for a save the user chose not to make.

@@ -5,7 +5,6 @@
 #include "SaveFiles.h"
 #include "Trace.h"
 
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -82,19 +81,10 @@ SaveResult SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool
 {
     SaveDialogRequest request;
     request.title = SaveDialogTitle(ctx);
-    request.initialDirectory = SaveDialogFolder(ctx);
     request.defaultSuffix = QStringLiteral("csv");
     request.filter = SaveDialogFilter(ctx, QStringLiteral("csv"));
-    const std::optional<QString> name = ctx.fileDialogs().saveFileName(request);
+    const std::optional<QString> name = AskSaveFileName(ctx, request, 667);
     if (!name)
-        return SaveResult::notSaved();
-    if (name->isEmpty()) {
-        ctx.messages().show(ctx.Text(7), MsgButtons::Ok);
-        return SaveResult::notSaved();
-    }
-    RememberSaveFolder(ctx, *name);
-    if (QFileInfo::exists(*name)
-        && ctx.messages().show(ctx.Text(667), MsgButtons::YesNoDefaultNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return SaveResult::notSaved();
     if (writing)
         writing(true);

@@ -5,7 +5,6 @@
 #include "Trace.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -97,20 +96,11 @@ void ExportTrendChart(AppContext &ctx, TrendChartView &chart, const QString &suf
     request.title = QString(ctx.Text(suffix == QLatin1String("svg") ? 861 : 860)).remove(QLatin1Char('&'));
     request.title.remove(QStringLiteral("..."));
     request.title.remove(QChar(0x2026));
-    request.initialDirectory = SaveDialogFolder(ctx);
     request.defaultSuffix = suffix;
     request.filter = ctx.Text(suffix == QLatin1String("svg") ? 863 : 862) + QStringLiteral(" (*.") + suffix
                      + QLatin1Char(')');
-    const std::optional<QString> name = ctx.fileDialogs().saveFileName(request);
+    const std::optional<QString> name = AskSaveFileName(ctx, request, 667);
     if (!name)
-        return;
-    if (name->isEmpty()) {
-        ctx.messages().show(ctx.Text(7), MsgButtons::Ok);
-        return;
-    }
-    RememberSaveFolder(ctx, *name);
-    if (QFileInfo::exists(*name)
-        && ctx.messages().show(ctx.Text(667), MsgButtons::YesNoDefaultNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
     QString error;
     if (!chart.exportTo(*name, suffix, &error)) {
