@@ -145,15 +145,12 @@ void CaptureSession::deviceLost(const QString &reason)
 {
     if (m_ended)
         return;
-    m_receiver.parse(m_port.Input());
-    // A telegram cut by the loss must not merge with one after the return.
-    m_receiver.ReceiveBuffer.clear();
+    m_receiver.parseLastOfLostLine(m_port.Input());
     if (m_ended || !m_reconnector.waiting())
         return;
     const QString device = m_reconnector.device();
-    ReportError(PortLabel(m_ctx.OnlinePort, device) + QStringLiteral(": ")
-                + CliString(m_ctx, CliText::DeviceLost, "The connection to the device was lost.") + QLatin1Char('\n')
-                + reason + QLatin1Char('\n') + m_ctx.Text(844).arg(device));
+    ReportPortError(m_ctx, m_ctx.OnlinePort, device, CliText::DeviceLost,
+                    reason + QLatin1Char('\n') + m_ctx.Text(844).arg(device));
 }
 
 void CaptureSession::deviceBack()

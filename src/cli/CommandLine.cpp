@@ -47,7 +47,7 @@ bool IsVersionOption(const QString &argument)
 
 QString VersionText()
 {
-    return QStringLiteral("tavo-connect %1.%2.%3\n").arg(AppVersion::Major).arg(AppVersion::Minor).arg(AppVersion::Revision);
+    return QStringLiteral("tavo-connect ") + QCoreApplication::applicationVersion() + QLatin1Char('\n');
 }
 
 QString GeneralHelp()
@@ -216,9 +216,7 @@ int RunCaptureCommand(CommandContext &run, const CommandOptions &options)
     const QString label = PortLabel(ctx.OnlinePort, device);
     QString reason;
     if (!port.open(device, &reason)) {
-        ReportError(label + QStringLiteral(": ")
-                    + CliString(ctx, CliText::PortNotOpened, "The serial port cannot be opened.") + QLatin1Char('\n')
-                    + reason);
+        ReportPortError(ctx, ctx.OnlinePort, device, CliText::PortNotOpened, reason);
         return ExitDeviceFailure;
     }
     CaptureFile file(csv);
@@ -231,7 +229,6 @@ int RunCaptureCommand(CommandContext &run, const CommandOptions &options)
     QEventLoop loop;
     CaptureSession session(ctx, port, file, count);
     StopSignals stopSignals;
-    QObject::connect(&session, &CaptureSession::ended, &loop, &QEventLoop::exit);
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &session, &CaptureSession::stop);
     // Waited for in steps of at most an hour: a QTimer cannot wait a month at once.
     const QDeadlineTimer deadline(durationMs.value_or(0), Qt::PreciseTimer);
@@ -249,22 +246,22 @@ int RunCaptureCommand(CommandContext &run, const CommandOptions &options)
         armDuration();
     PrintError(CliString(ctx, CliText::WaitingForValues, "Waiting for values on") + QLatin1Char(' ') + label
                + QStringLiteral(" ...\n"));
-    bool ended = false;
-    int exitCode = ExitSuccess;
+    // The session may end already while it starts, before the loop runs.
+    std::optional<int> exitCode;
     QObject::connect(&session, &CaptureSession::ended, &loop, [&](int code) {
-        ended = true;
         exitCode = code;
+        loop.quit();
     });
     session.start();
-    if (!ended)
-        exitCode = loop.exec();
+    if (!exitCode)
+        loop.exec();
     port.close();
     PrintError(QStringLiteral("%1 %2 %3 (%4)\n")
                    .arg(CliString(ctx, CliText::CaptureEnded, "Capture ended."),
                         CliString(ctx, CliText::ValuesWritten, "Values written:"))
                    .arg(session.valuesWritten())
                    .arg(QDir::toNativeSeparators(csv)));
-    return exitCode;
+    return exitCode.value_or(ExitSuccess);
 }
 
 int RunModuleCommand(CommandContext &run, const QString &command, const CommandOptions &options)

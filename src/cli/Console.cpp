@@ -51,6 +51,15 @@ QString PortLabel(const QString &portName, const QString &device)
     return QStringLiteral("%1 (%2)").arg(portName, device);
 }
 
+void ReportPortError(const AppContext &ctx, const QString &portName, const QString &device, int textIndex,
+                     const QString &reason)
+{
+    const char *english = textIndex == CliText::DeviceLost ? "The connection to the device was lost."
+                                                           : "The serial port cannot be opened.";
+    ReportError(PortLabel(portName, device) + QStringLiteral(": ") + CliString(ctx, textIndex, english)
+                + QLatin1Char('\n') + reason);
+}
+
 MsgAnswer ConsoleMessages::show(const QString &text, MsgButtons buttons, MsgIcon, const QString &)
 {
     switch (buttons) {

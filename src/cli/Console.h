@@ -55,6 +55,11 @@ QString DeviceForPort(const AppContext &ctx, const QString &port);
 // "COM3 (/dev/ttyUSB0)"
 QString PortLabel(const QString &portName, const QString &device);
 
+// "COM3 (/dev/ttyUSB0): " and the text of textIndex (PortNotOpened or
+// DeviceLost), the system's reason on the lines after it.
+void ReportPortError(const AppContext &ctx, const QString &portName, const QString &device, int textIndex,
+                     const QString &reason);
+
 // Message boxes of the engines on a terminal: shown texts go to stderr with
 // the port they concern; questions get the answer the command line gave and
 // are not printed.

@@ -90,9 +90,7 @@ std::unique_ptr<SerialPort> OpenModulePort(AppContext &ctx, ConsoleMessages &mes
     const QString device = DeviceForPort(ctx, ctx.ComPort);
     QString reason;
     if (!port->open(device, &reason)) {
-        ReportError(PortLabel(ctx.ComPort, device) + QStringLiteral(": ")
-                    + CliString(ctx, CliText::PortNotOpened, "The serial port cannot be opened.") + QLatin1Char('\n')
-                    + reason);
+        ReportPortError(ctx, ctx.ComPort, device, CliText::PortNotOpened, reason);
         return nullptr;
     }
     messages.setPortLabel(PortLabel(ctx.ComPort, device));
@@ -106,9 +104,7 @@ void TellWhenLost(AppContext &ctx, SerialPort &port, bool &lost, ProgressDisplay
         lost = true;
         if (progress)
             progress->finish();
-        ReportError(PortLabel(ctx.ComPort, port.device()) + QStringLiteral(": ")
-                    + CliString(ctx, CliText::DeviceLost, "The connection to the device was lost.") + QLatin1Char('\n')
-                    + reason);
+        ReportPortError(ctx, ctx.ComPort, port.device(), CliText::DeviceLost, reason);
     });
 }
 

@@ -3,9 +3,9 @@
 #include "AppContext.h"
 #include "Console.h"
 #include "PortMapping.h"
+#include "SerialDeviceNames.h"
 #include "SharedTypes.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
@@ -13,15 +13,14 @@
 
 namespace {
 
-// The by-id links that lead to device.
-QStringList StableNamesOf(const QString &device)
+// The stable names that lead to device.
+QStringList StableNamesOf(const QList<SerialDeviceName> &stableNames, const QString &device)
 {
     QStringList names;
-    const QDir byId(QStringLiteral("/dev/serial/by-id"));
     const QString target = QFileInfo(device).canonicalFilePath();
-    for (const QFileInfo &link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
-        if (!target.isEmpty() && link.canonicalFilePath() == target)
-            names.append(link.absoluteFilePath());
+    for (const SerialDeviceName &name : stableNames) {
+        if (!target.isEmpty() && name.target == target)
+            names.append(name.path);
     }
     return names;
 }
@@ -48,6 +47,7 @@ QString PortListing(const AppContext &ctx)
     std::sort(ports.begin(), ports.end(), [](const QSerialPortInfo &a, const QSerialPortInfo &b) {
         return a.systemLocation() < b.systemLocation();
     });
+    const QList<SerialDeviceName> stableNames = OfferedSerialDevices(StableDeviceFolder, {});
     if (ports.isEmpty())
         text += QStringLiteral("  ") + CliString(ctx, CliText::NoneFound, "None found.") + QLatin1Char('\n');
     for (const QSerialPortInfo &info : std::as_const(ports)) {
@@ -60,7 +60,7 @@ QString PortListing(const AppContext &ctx)
         if (!details.isEmpty())
             text += QStringLiteral("  ") + details.join(QStringLiteral(", "));
         text += QLatin1Char('\n');
-        for (const QString &name : StableNamesOf(info.systemLocation()))
+        for (const QString &name : StableNamesOf(stableNames, info.systemLocation()))
             text += QStringLiteral("    ") + name + QLatin1Char('\n');
     }
     return text;

@@ -44,9 +44,7 @@ void OnlineReconnect::showPortName()
 
 void OnlineReconnect::deviceLost(const QString &reason)
 {
-    m_receiver.parse(m_port.Input());
-    // A telegram cut by the loss must not merge with one after the return.
-    m_receiver.ReceiveBuffer.clear();
+    m_receiver.parseLastOfLostLine(m_port.Input());
     if (!m_reconnector.waiting())
         return; // the owner chose otherwise meanwhile
     const QString device = m_reconnector.device();

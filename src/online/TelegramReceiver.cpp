@@ -63,6 +63,12 @@ TelegramReceiver::TelegramReceiver(AppContext &ctx, OnlineWindow &window)
 {
 }
 
+void TelegramReceiver::parseLastOfLostLine(const QString &arrived)
+{
+    parse(arrived);
+    ReceiveBuffer.clear();
+}
+
 void TelegramReceiver::parse(const QString &arrived)
 {
     ReceiveBuffer += arrived;

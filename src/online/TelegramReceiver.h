@@ -16,6 +16,10 @@ public:
     // One polling step after the port was read: appends what arrived, parses
     // every complete telegram, then discards a buffer longer than 50 characters.
     void parse(const QString &arrived);
+    // The last of a line that was lost: what arrived is parsed, and a
+    // telegram the loss cut off is forgotten, so it never merges with one
+    // that comes after the device returns.
+    void parseLastOfLostLine(const QString &arrived);
 
     // The longest unparsed rest kept from one step to the next.
     static constexpr qsizetype MaxBufferLength = 50;
