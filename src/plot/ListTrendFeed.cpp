@@ -13,6 +13,15 @@ namespace {
 
 constexpr qsizetype StampLength = 19; // "YYYY-MM-DD HH:MM:SS"
 
+// The value text of an online list line: between the number field and the stamp.
+QString OnlineLineValueText(const QString &line)
+{
+    const qsizetype numberEnd = line.indexOf(QLatin1Char(' '));
+    if (numberEnd < 0 || line.size() < numberEnd + 1 + StampLength)
+        return QString();
+    return line.mid(numberEnd + 1, line.size() - StampLength - numberEnd - 1);
+}
+
 } // namespace
 
 ListTrendFeed::ListTrendFeed(QAbstractItemModel &model, LineToPoint convert, QObject *parent)
@@ -23,14 +32,14 @@ ListTrendFeed::ListTrendFeed(QAbstractItemModel &model, LineToPoint convert, QOb
     connect(&model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
         if (first == m_points.count()) {
             add(first, last);
-            emit changed(true);
+            emit changed();
         } else {
             reload();
         }
     });
     connect(&model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
         m_points.remove(first, last);
-        emit changed(false);
+        emit changed();
     });
     connect(&model, &QAbstractItemModel::modelReset, this, &ListTrendFeed::reload);
     connect(&model, &QAbstractItemModel::layoutChanged, this, &ListTrendFeed::reload);
@@ -44,7 +53,7 @@ void ListTrendFeed::reload()
     m_unit.clear();
     if (m_model && m_model->rowCount() > 0)
         add(0, m_model->rowCount() - 1);
-    emit changed(false);
+    emit changed();
 }
 
 void ListTrendFeed::add(int first, int last)
@@ -55,19 +64,6 @@ void ListTrendFeed::add(int first, int last)
         if (point.y && !point.unit.isEmpty())
             m_unit = point.unit;
     }
-}
-
-QString OnlineLineStamp(const QString &line)
-{
-    return line.right(StampLength);
-}
-
-QString OnlineLineValueText(const QString &line)
-{
-    const qsizetype numberEnd = line.indexOf(QLatin1Char(' '));
-    if (numberEnd < 0 || line.size() < numberEnd + 1 + StampLength)
-        return QString();
-    return line.mid(numberEnd + 1, line.size() - StampLength - numberEnd - 1);
 }
 
 std::optional<double> StampReader::milliseconds(QStringView stamp)

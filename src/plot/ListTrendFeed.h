@@ -39,14 +39,13 @@ public:
     const TrendPoints &points() const { return m_points; }
     // The unit of the latest line that showed one.
     const QString &unit() const { return m_unit; }
-    // Reads every line again (after the conversion itself changed).
-    void reload();
 
 signals:
-    // The points changed; appended tells that only new lines came at the end.
-    void changed(bool appended);
+    void changed();
 
 private:
+    // Reads every line again.
+    void reload();
     void add(int first, int last);
 
     QPointer<QAbstractItemModel> m_model;
@@ -75,7 +74,3 @@ LinePoint OnlineLinePoint(const QString &line, const ValueTextNumber &reader, St
 // A line of the offline value list: the position in its first three digits,
 // the value after them.
 LinePoint ValueListLinePoint(const QString &line, const ValueTextNumber &reader);
-// The value text of an online list line (between the number field and the stamp).
-QString OnlineLineValueText(const QString &line);
-// The time stamp of an online list line.
-QString OnlineLineStamp(const QString &line);

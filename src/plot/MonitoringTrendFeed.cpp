@@ -1,6 +1,5 @@
 #include "MonitoringTrendFeed.h"
 
-#include <QDateTime>
 
 MonitoringTrendFeed::MonitoringTrendFeed(QObject *parent)
     : QObject(parent)
@@ -35,11 +34,11 @@ void MonitoringTrendFeed::monitoringStopped()
 
 void MonitoringTrendFeed::valueSampled(const QString &valueText, const QString &stamp)
 {
-    const QDateTime time = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const std::optional<double> time = m_stamps.milliseconds(stamp);
     const auto number = m_reader.read(valueText);
-    if (!time.isValid() || !number)
+    if (!time || !number)
         return;
-    m_points.append(double(time.toMSecsSinceEpoch()), number->value);
+    m_points.append(*time, number->value);
     m_texts.append(stamp + QStringLiteral("  ") + valueText.trimmed());
     emit changed();
 }

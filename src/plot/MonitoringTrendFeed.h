@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LimitMonitor.h"
+#include "ListTrendFeed.h"
 #include "TrendPoints.h"
 #include "ValueTextNumber.h"
 
@@ -42,6 +43,7 @@ private:
     TrendPoints m_points;
     QStringList m_texts;
     std::optional<std::array<double, 5>> m_limits;
+    StampReader m_stamps;
     // The instrument of the monitoring writes its values with ".".
     ValueTextNumber m_reader = ValueTextNumber::ForOnlineProtocol(QStringLiteral("Protokoll_2"), {}, {});
 };

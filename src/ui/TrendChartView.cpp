@@ -309,15 +309,16 @@ void TrendChartView::setAxisRanges()
 {
     if (m_axis == Axis::Time) {
         auto *axis = static_cast<QCategoryAxis *>(m_xAxis);
-        const TimeAxisTicks ticks = timeTicks(axis);
-        if (axis->min() != m_x0 || axis->max() != m_x1 || ticks.positions != m_timeTicks) {
+        const double width = plotRect().width();
+        if (axis->min() != m_x0 || axis->max() != m_x1 || width != m_timeAxisWidth) {
+            m_timeAxisWidth = width;
+            const TimeAxisTicks ticks = timeTicks(axis, width);
             axis->setRange(m_x0, m_x1);
             for (const QString &label : axis->categoriesLabels())
                 axis->remove(label);
             axis->setStartValue(m_x0);
             for (qsizetype i = 0; i < ticks.positions.size(); ++i)
                 axis->append(ticks.labels[i], ticks.positions[i]);
-            m_timeTicks = ticks.positions;
         }
     } else {
         auto *axis = static_cast<QValueAxis *>(m_xAxis);
@@ -333,10 +334,9 @@ void TrendChartView::setAxisRanges()
 }
 
 // As many round times as their labels leave room for across the plot.
-TimeAxisTicks TrendChartView::timeTicks(const QCategoryAxis *axis) const
+TimeAxisTicks TrendChartView::timeTicks(const QCategoryAxis *axis, double width) const
 {
     const QFontMetrics metrics(axis->labelsFont());
-    const double width = plotRect().width();
     const QTimeZone zone = QTimeZone::systemTimeZone();
     // A label is as wide as its format: guessed first, then measured.
     QString sample = QStringLiteral("00:00:00");

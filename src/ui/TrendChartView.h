@@ -101,7 +101,7 @@ private:
     void fitRanges();
     void draw();
     void setAxisRanges();
-    TimeAxisTicks timeTicks(const QCategoryAxis *axis) const;
+    TimeAxisTicks timeTicks(const QCategoryAxis *axis, double width) const;
     void setFollowing(bool follow);
     QRectF plotRect() const;
     QPointF toValue(const QPointF &viewPoint) const;
@@ -121,7 +121,7 @@ private:
     std::function<QString(int, int)> m_hoverText;
     QTimer m_drawTimer;
     bool m_pending = true;
-    QList<double> m_timeTicks; // where the time axis has its labels now
+    double m_timeAxisWidth = 0; // the plot's width when the time axis got its labels
 
     double m_x0 = 0, m_x1 = 1, m_y0 = 0, m_y1 = 1;
     bool m_follow = true;  // the newest value stays in view
