@@ -46,11 +46,6 @@ void ShowPortFailure(const AppContext &ctx, const QString &reason)
     ctx.messages().show(text, MsgButtons::Ok, MsgIcon::Critical);
 }
 
-void ReportLostPort(const AppContext &ctx, SerialPort &port)
-{
-    QObject::connect(&port, &SerialPort::lost, &port, [&ctx](const QString &reason) { ShowPortFailure(ctx, reason); });
-}
-
 void SetComParameters(AppContext &ctx, PortPair ports, const ShowPort &showPort)
 {
     if (showPort)

@@ -25,10 +25,6 @@ bool PortAvailable(const AppContext &ctx, const QString &name);
 // Shows the port-failure message with the system's reason below it.
 void ShowPortFailure(const AppContext &ctx, const QString &reason);
 
-// Tells the user when the open device of port fails (an adapter pulled out);
-// the port is closed by then and the program goes on.
-void ReportLostPort(const AppContext &ctx, SerialPort &port);
-
 // Status bar panels the set-up writes: the port name, and for the online
 // window also the device name. Empty functions when the window is not shown.
 using ShowPort = std::function<void(const QString &portName)>;

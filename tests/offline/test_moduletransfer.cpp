@@ -12,6 +12,7 @@
 #include "TestEnvironment.h"
 #include "ValueList.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -327,22 +328,22 @@ void TestModuleTransfer::silenceTimesOut()
     QCOMPARE(offline.fakes.messages.shown[1].text, offline.ctx.Text(50));
 }
 
-// The device vanishes during a read: its own message, and no time-out
-// blaming the cable for a port the program has closed.
+// The device vanishes during a read: the transfer ends as interrupted (the
+// window tells the user once), and no time-out blames the cable for a port
+// the program has closed.
 void TestModuleTransfer::vanishedDeviceGivesOneMessage()
 {
     auto line = std::make_unique<PseudoTerminal>(); // a module that never answers
     Offline offline(line->slavePath());
-    ReportLostPort(offline.ctx, offline.port); // as the offline window does
+    QSignalSpy interrupted(&offline.transfer, &ModuleTransfer::transferInterrupted);
     offline.transfer.BtnRdData_Click();
     QVERIFY(offline.transfer.Timer1().isActive());
     line->hangUp();
     QTRY_VERIFY(!offline.port.PortOpen());
     QVERIFY(!offline.transfer.Timer1().isActive());
     QTest::qWait(ModuleTransfer::AnswerTimeoutMs + 300);
-    QCOMPARE(offline.fakes.messages.shown.size(), 1);
-    QVERIFY(offline.fakes.messages.shown[0].text.startsWith(QStringLiteral("Port nicht verfügbar, bitte neu auswählen")));
-    QVERIFY(!offline.messages().contains(offline.ctx.Text(50)));
+    QCOMPARE(interrupted.count(), 1);
+    QVERIFY(offline.fakes.messages.shown.isEmpty());
     QVERIFY(offline.window.enableAllCalls > 0);
     QVERIFY(!offline.window.busy);
     QCOMPARE(offline.window.progress, 0);

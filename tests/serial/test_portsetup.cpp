@@ -61,7 +61,6 @@ private Q_SLOTS:
     void offlinePortThatCannotOpen();
     void onlinePortOpensWithItsOwnParameters();
     void onlineWithoutParametersFails();
-    void pulledAdapterIsReported();
     void longTextsAreQuotedShort_data();
     void longTextsAreQuotedShort();
 };
@@ -227,23 +226,6 @@ void TestPortSetup::onlineWithoutParametersFails()
     QCOMPARE(s.online.CommPort, 1);
     QCOMPARE(s.fakes.messages.shown.size(), 1);
     QVERIFY(s.fakes.messages.shown.first().text.startsWith(QStringLiteral("Port nicht verfügbar, bitte neu auswählen")));
-}
-
-void TestPortSetup::pulledAdapterIsReported()
-{
-    Setup s;
-    auto line = std::make_unique<PseudoTerminal>();
-    AssignSerialDevice(s.ctx, 6, line->slavePath());
-    s.ctx.ComPort = QStringLiteral("COM6");
-    ReportLostPort(s.ctx, s.offline);
-    SetComParameters(s.ctx, s.ports(), s.showPort());
-    QVERIFY(s.offline.PortOpen());
-    line->hangUp();
-    QTRY_COMPARE(s.fakes.messages.shown.size(), 1);
-    QVERIFY(!s.offline.PortOpen());
-    const ShownMessage &message = s.fakes.messages.shown.first();
-    QVERIFY(message.text.startsWith(QStringLiteral("Port nicht verfügbar, bitte neu auswählen\n\n")));
-    QCOMPARE(message.icon, MsgIcon::Critical);
 }
 
 void TestPortSetup::longTextsAreQuotedShort_data()
