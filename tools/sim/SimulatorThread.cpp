@@ -20,13 +20,7 @@ bool SimulatorThread::start()
     m_error.clear();
     m_simulator->moveToThread(&m_thread);
     m_thread.start();
-    const bool opened = call([this] {
-        QString error;
-        const bool ok = m_simulator->open(&error);
-        m_error = error;
-        m_devicePath = m_simulator->devicePath();
-        return ok;
-    });
+    const bool opened = plugIn();
     if (!opened)
         stop();
     return opened;
