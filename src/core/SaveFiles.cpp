@@ -45,9 +45,7 @@ std::optional<QString> AskSaveFileName(AppContext &ctx, SaveDialogRequest reques
         return std::nullopt;
     }
     RememberSaveFolder(ctx, *name);
-    // A folder of that name is no file to replace; writing it fails later.
-    const QFileInfo existing(*name);
-    if (existing.exists() && !existing.isDir()
+    if (QFileInfo::exists(*name)
         && ctx.messages().show(ctx.Text(replaceText), MsgButtons::YesNoDefaultNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return std::nullopt;
     return name;

@@ -33,10 +33,10 @@ QString SaveDialogFilter(const AppContext &ctx, const QString &suffix);
 QString SaveDialogFolder(const AppContext &ctx);
 void RememberSaveFolder(AppContext &ctx, const QString &savedFile);
 
-// The file a save goes to, asked as every save asks: the dialog opens in
+// The file a save of the online window goes to: the dialog opens in
 // SaveDialogFolder, a missing name gets text 7, the folder is remembered, and
-// an existing file is replaced only after the question replaceText (No is
-// the default). Nothing when the user chose not to save.
+// an existing name is replaced only after the question replaceText (No is the
+// default). Nothing when the user chose not to save.
 std::optional<QString> AskSaveFileName(AppContext &ctx, SaveDialogRequest request, int replaceText);
 
 // "The data have not been saved." (text 74) with the critical icon and the

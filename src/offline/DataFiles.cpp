@@ -15,6 +15,7 @@
 
 namespace {
 
+constexpr int NoFileNameText = 7;
 constexpr int ReplaceFileText = 67;
 constexpr int BlankFoldingPasses = 10;
 
@@ -233,6 +234,15 @@ QString WriteBothFiles(const QString &datName, const QByteArray &datBytes, const
     return {};
 }
 
+bool ReplacingRefused(const AppContext &ctx, const QString &fileName)
+{
+    // A folder of that name is no file to replace; writing it fails below.
+    const QFileInfo existing(fileName);
+    if (!existing.exists() || existing.isDir())
+        return false;
+    return ctx.messages().show(ctx.Text(ReplaceFileText), MsgButtons::YesNoDefaultNo, MsgIcon::Warning) != MsgAnswer::Yes;
+}
+
 } // namespace
 
 QString RemoveKomma(const QString &StrIn)
@@ -279,14 +289,19 @@ QString CsvTwinName(const QString &datFileName)
 
 SaveResult SaveData(AppContext &ctx, const MeasValueArray &global_values, bool &global_Saved)
 {
-    const std::optional<QString> chosen = AskSaveFileName(
-        ctx,
-        {SaveDialogTitle(ctx), QString(), QStringLiteral("dat"),
-         SaveDialogFilter(ctx, QStringLiteral("dat")) + QStringLiteral("|*.dat|")},
-        ReplaceFileText);
+    const std::optional<QString> chosen = ctx.fileDialogs().saveFileName(
+        {SaveDialogTitle(ctx), SaveDialogFolder(ctx), QStringLiteral("dat"),
+         SaveDialogFilter(ctx, QStringLiteral("dat")) + QStringLiteral("|*.dat|")});
     if (!chosen)
         return SaveResult::notSaved();
     const QString &datName = *chosen;
+    if (datName.isEmpty()) {
+        ctx.messages().show(ctx.Text(NoFileNameText));
+        return SaveResult::notSaved();
+    }
+    RememberSaveFolder(ctx, datName);
+    if (ReplacingRefused(ctx, datName))
+        return SaveResult::notSaved();
 
     const QStringList datLines = DatFileLines(ctx, global_values);
     QStringList csvLines;
