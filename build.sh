@@ -18,7 +18,8 @@ PACKAGES=(cmake g++ make qt6-base-dev qt6-serialport-dev libxtst-dev
           xvfb xauth xdotool x11-xkb-utils poppler-utils fonts-liberation2
           qt6-translations-l10n xdg-utils libqt6svg6 qt6-charts-dev
           qt6-svg-dev libqt6opengl6-dev
-          dpkg-dev file desktop-file-utils appstream man-db tzdata)
+          dpkg-dev file desktop-file-utils appstream man-db tzdata
+          pkgconf libmosquitto-dev mosquitto openssl)
 BUILD_DIR=build
 
 usage() {
