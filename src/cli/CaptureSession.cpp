@@ -4,6 +4,7 @@
 #include "CaptureFile.h"
 #include "Console.h"
 #include "MeasurementLine.h"
+#include "MeasurementPublisher.h"
 #include "SerialPort.h"
 #include "Waits.h"
 
@@ -95,6 +96,8 @@ void CaptureSession::appendListLine(const QString &line)
         return;
     }
     PrintOut(line + QLatin1Char('\n'));
+    if (m_publisher)
+        m_publisher->listLine(line);
     ++m_written;
     if (m_count && m_written >= *m_count)
         end(ExitSuccess);

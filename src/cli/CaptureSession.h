@@ -13,6 +13,7 @@
 
 struct AppContext;
 class CaptureFile;
+class MeasurementPublisher;
 class SerialPort;
 
 // The online window without a window: the same receive step every 250 ms,
@@ -36,6 +37,8 @@ public:
     // Takes what already arrived, then ends with exit code 0.
     void stop();
     qint64 valuesWritten() const { return m_written; }
+    // Each value written is published there too.
+    void setPublisher(MeasurementPublisher *publisher) { m_publisher = publisher; }
 
     // OnlineWindow
     void showValue(const QString &valueText) override;
@@ -101,4 +104,5 @@ private:
     QString m_valueText;
     qint64 m_written = 0;
     bool m_ended = false;
+    MeasurementPublisher *m_publisher = nullptr;
 };

@@ -1,14 +1,17 @@
 #include "CommandLine.h"
 
 #include "AppContext.h"
+#include "BrokerAddress.h"
 #include "CaptureFile.h"
 #include "CaptureSession.h"
 #include "CommandOptions.h"
 #include "Console.h"
 #include "DataDirectory.h"
 #include "DeviceTable.h"
+#include "MeasurementPublisher.h"
 #include "Duration.h"
 #include "ModuleCommands.h"
+#include "OnlinePublishing.h"
 #include "PortListing.h"
 #include "PortMapping.h"
 #include "PortSettings.h"
@@ -27,6 +30,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -166,6 +170,38 @@ int RunReadCommand(CommandContext &run, const CommandOptions &options)
     return RunRead(ctx, run.messages, request);
 }
 
+// The broker of --mqtt with the rest of the online options' broker settings.
+std::optional<MqttSettings> BrokerFromOptions(const AppContext &ctx, const CommandOptions &options)
+{
+    const std::optional<BrokerAddress> address = ParseBrokerAddress(options.value(QStringLiteral("mqtt")));
+    if (!address)
+        return std::nullopt;
+    MqttSettings broker = ctx.Mqtt;
+    broker.enabled = true;
+    broker.host = address->host;
+    broker.port = address->port.value_or(broker.tls ? MqttSettings::DefaultTlsPort : MqttSettings::DefaultPort);
+    if (options.isSet(QStringLiteral("topic-prefix")))
+        broker.topicPrefix = options.value(QStringLiteral("topic-prefix"));
+    return broker;
+}
+
+// Each change of the outcome once on stderr, not every attempt.
+void ReportBrokerOutcomes(const AppContext &ctx, MeasurementPublisher &publisher, const QString &broker)
+{
+    auto lastOutcome = std::make_shared<QString>();
+    QObject::connect(&publisher.client(), &MqttClient::stateChanged, &publisher,
+                     [&ctx, broker, lastOutcome](MqttState state, MqttFailure failure, const QString &detail) {
+                         const QString outcome = MqttOutcomeText(ctx, state, failure, broker, detail);
+                         if (outcome.isEmpty() || outcome == *lastOutcome)
+                             return;
+                         *lastOutcome = outcome;
+                         PrintError(outcome
+                                    + (state == MqttState::Connected || detail.isEmpty() ? QString()
+                                                                                         : QStringLiteral(" (") + detail + QLatin1Char(')'))
+                                    + QLatin1Char('\n'));
+                     });
+}
+
 int RunCaptureCommand(CommandContext &run, const CommandOptions &options)
 {
     AppContext &ctx = run.ctx;
@@ -208,6 +244,14 @@ int RunCaptureCommand(CommandContext &run, const CommandOptions &options)
     }
     if (options.isSet(QStringLiteral("no-ack")))
         ctx.NoAck = true;
+    std::optional<MqttSettings> broker;
+    if (options.isSet(QStringLiteral("mqtt"))) {
+        broker = BrokerFromOptions(ctx, options);
+        if (!broker)
+            return UsageError(ctx, CliString(ctx, CliText::InvalidBroker,
+                                             "Give the broker as HOST or HOST:PORT (port 1 to 65535).")
+                                       + QStringLiteral(" --mqtt ") + options.value(QStringLiteral("mqtt")));
+    }
 
     SerialPort port;
     port.CommPort = std::max(1, PortNumberOf(ctx.OnlinePort));
@@ -226,8 +270,18 @@ int RunCaptureCommand(CommandContext &run, const CommandOptions &options)
         return ExitDeviceFailure;
     }
 
+    std::unique_ptr<MeasurementPublisher> publisher;
+    if (broker) {
+        publisher = std::make_unique<MeasurementPublisher>(ctx, *broker);
+        PrintError(CliString(ctx, CliText::PublishingTo, "Publishing to") + QLatin1Char(' ')
+                   + QString::fromUtf8(publisher->topics().value) + QStringLiteral(" (") + BrokerName(*broker)
+                   + QStringLiteral(")\n"));
+        ReportBrokerOutcomes(ctx, *publisher, BrokerName(*broker));
+    }
+
     QEventLoop loop;
     CaptureSession session(ctx, port, file, count);
+    session.setPublisher(publisher.get());
     StopSignals stopSignals;
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &session, &CaptureSession::stop);
     // Waited for in steps of at most an hour: a QTimer cannot wait a month at once.
@@ -256,6 +310,12 @@ int RunCaptureCommand(CommandContext &run, const CommandOptions &options)
     if (!exitCode)
         loop.exec();
     port.close();
+    if (publisher) {
+        publisher->finish();
+        if (const int unsent = publisher->client().queueLength())
+            PrintError(CliString(ctx, CliText::MessagesNotSent, "Messages not sent to the broker:")
+                       + QStringLiteral(" %1\n").arg(unsent));
+    }
     PrintError(QStringLiteral("%1 %2 %3 (%4)\n")
                    .arg(CliString(ctx, CliText::CaptureEnded, "Capture ended."),
                         CliString(ctx, CliText::ValuesWritten, "Values written:"))

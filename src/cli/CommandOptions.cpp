@@ -58,6 +58,12 @@ CommandOptions::CommandOptions(const QString &command)
         add(QStringLiteral("duration"), QStringLiteral("End after this time, e.g. 90s, 15m, 2h or 1h30m."),
             QStringLiteral("time"));
         add(QStringLiteral("no-ack"), QStringLiteral("Do not acknowledge the values (protocol 3), as /NOACK."));
+        add(QStringLiteral("mqtt"),
+            QStringLiteral("Also publish each value to this MQTT broker (port 1883, 8883 with TLS). User, password, "
+                           "TLS and client id: the online options."),
+            QStringLiteral("HOST[:PORT]"));
+        add(QStringLiteral("topic-prefix"), QStringLiteral("First levels of the topics. Default: the online options, else tavo."),
+            QStringLiteral("P"));
     }
 }
 

@@ -32,6 +32,9 @@ inline constexpr int NoneFound = 885;
 inline constexpr int NoProtocolGiven = 886;
 inline constexpr int NoOutputGiven = 887;
 inline constexpr int WaitingForValues = 888;
+inline constexpr int InvalidBroker = 918;
+inline constexpr int PublishingTo = 919;
+inline constexpr int MessagesNotSent = 920;
 }
 
 // A language text, or the English fallback when no module holds it.

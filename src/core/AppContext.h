@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MqttSettings.h"
 #include "Seams.h"
 #include "SharedTypes.h"
 
@@ -73,6 +74,7 @@ struct AppContext
     bool SendKeyTab = false;
     bool SendKeyUnit = false;
     bool SendKeyAR = false;
+    MqttSettings Mqtt;                           // [MQTT]
 
     // Serial ports and the memory-module device table
     PortTable PortList;

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "Trace.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QSettings>
 
@@ -69,6 +70,17 @@ public:
         if (!ok) // a store carried over from a machine with the other decimal character
             value = QLocale::c().toDouble(stored.trimmed(), &ok);
         if (ok && std::isfinite(value))
+            return value;
+        rejected(section, key, stored, QString::number(fallback));
+        return fallback;
+    }
+
+    int integerIn(const char *section, const char *key, int fallback, int lowest, int highest)
+    {
+        const QString stored = text(section, key, QString::number(fallback));
+        bool ok = false;
+        const int value = stored.trimmed().toInt(&ok);
+        if (ok && value >= lowest && value <= highest)
             return value;
         rejected(section, key, stored, QString::number(fallback));
         return fallback;
@@ -147,6 +159,17 @@ void LoadSettings(AppContext &ctx)
     ctx.SendKeyUnit = in.flag("Onlinemode", "SendkeyUNIT", false);
     ctx.SendKeyAR = in.flag("Onlinemode", "Sendkey_A_R", false);
 
+    const MqttSettings mqtt;
+    ctx.Mqtt.enabled = in.flag("MQTT", "Enabled", mqtt.enabled);
+    ctx.Mqtt.host = in.text("MQTT", "Host", mqtt.host).trimmed();
+    ctx.Mqtt.port = in.integerIn("MQTT", "Port", mqtt.port, 1, 65535);
+    ctx.Mqtt.clientId = in.text("MQTT", "ClientId", mqtt.clientId);
+    ctx.Mqtt.topicPrefix = in.text("MQTT", "TopicPrefix", mqtt.topicPrefix);
+    ctx.Mqtt.user = in.text("MQTT", "User", mqtt.user);
+    ctx.Mqtt.password = in.text("MQTT", "Password", mqtt.password);
+    ctx.Mqtt.tls = in.flag("MQTT", "TLS", mqtt.tls);
+    ctx.Mqtt.caFile = in.text("MQTT", "CAFile", mqtt.caFile);
+
     ctx.ThousandsSeparator = ctx.DecimalChar == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
     if (ctx.NoThousandsSeparator)
         ctx.ThousandsSeparator.clear();
@@ -192,7 +215,20 @@ void SaveSettings(const AppContext &ctx)
     out.setValue(Key("Onlinemode", "SendkeyTAB"), flag(ctx.SendKeyTab));
     out.setValue(Key("Onlinemode", "SendkeyUNIT"), flag(ctx.SendKeyUnit));
     out.setValue(Key("Onlinemode", "Sendkey_A_R"), flag(ctx.SendKeyAR));
+
+    out.setValue(Key("MQTT", "Enabled"), flag(ctx.Mqtt.enabled));
+    out.setValue(Key("MQTT", "Host"), ctx.Mqtt.host);
+    out.setValue(Key("MQTT", "Port"), QString::number(ctx.Mqtt.port));
+    out.setValue(Key("MQTT", "ClientId"), ctx.Mqtt.clientId);
+    out.setValue(Key("MQTT", "TopicPrefix"), ctx.Mqtt.topicPrefix);
+    out.setValue(Key("MQTT", "User"), ctx.Mqtt.user);
+    out.setValue(Key("MQTT", "Password"), ctx.Mqtt.password);
+    out.setValue(Key("MQTT", "TLS"), flag(ctx.Mqtt.tls));
+    out.setValue(Key("MQTT", "CAFile"), ctx.Mqtt.caFile);
     out.sync();
     if (out.status() != QSettings::NoError)
         Trace(ctx, QStringLiteral("Sub globalData.SaveSettings: Einstellungen konnten nicht gespeichert werden"));
+    // The store holds the broker password: for its owner's eyes only.
+    if (QFile::exists(out.fileName()))
+        QFile::setPermissions(out.fileName(), QFile::ReadOwner | QFile::WriteOwner);
 }

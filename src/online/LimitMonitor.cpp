@@ -78,7 +78,7 @@ void LimitMonitor::Start()
     const QString logName = m_panel.logFileText().trimmed();
     if (!logName.isEmpty() && ExtensionOfName(logName).isEmpty())
         m_panel.setLogFileText(logName + QStringLiteral(".txt"));
-    m_log.WriteMonitoringLog(Banner(m_ctx.Text(650)));
+    m_log.WriteMonitoringLog(Banner(m_ctx.Text(650)), MonitoringEvent::Started);
 
     MonitoringState = WithinRange;
     // A status saved by an earlier run does not belong to this one.
@@ -105,7 +105,7 @@ void LimitMonitor::Stop()
     m_panel.setMonitoringInputsEnabled(true);
     // The wake-up serves the monitoring only.
     m_panel.setWakeupTimerActive(false);
-    m_log.WriteMonitoringLog(Banner(m_ctx.Text(651)) + m_ctx.CrLf);
+    m_log.WriteMonitoringLog(Banner(m_ctx.Text(651)) + m_ctx.CrLf, MonitoringEvent::Stopped);
     if (m_observer)
         m_observer->monitoringStopped();
 }
@@ -131,7 +131,7 @@ void LimitMonitor::MonitoringStep()
         if (m_observer)
             m_observer->disturbanceBegan();
         m_actions.cmdActionTest_Click(DisturbanceAction);
-        m_log.WriteMonitoringLog(m_ctx.Text(663) + m_receiver.LastValueStamp);
+        m_log.WriteMonitoringLog(m_ctx.Text(663) + m_receiver.LastValueStamp, MonitoringEvent::DisturbanceBegins);
     }
 
     if (now > m_timing.LastSampleSeconds + SampleSeconds) {
@@ -176,7 +176,7 @@ void LimitMonitor::EndDisturbance()
     DisturbanceActive = false;
     ShowWithinRange();
     m_actions.cmdActionTest_Click(RecoveredAction);
-    m_log.WriteMonitoringLog(m_ctx.Text(668));
+    m_log.WriteMonitoringLog(m_ctx.Text(668), MonitoringEvent::DisturbanceEnds);
     if (MonitoringState != WithinRange) {
         ShowRed(SavedStatusText);
         m_panel.setValueColour(StatusColour::Red);
@@ -217,7 +217,9 @@ void LimitMonitor::Alarm(State state, int textIndex, int action, const QString &
     m_panel.setValueColour(StatusColour::Red);
     m_actions.cmdActionTest_Click(action);
     m_log.WriteMonitoringLog(m_ctx.Text(textIndex) + QLatin1Char(' ') + m_receiver.LastValueStamp
-                             + QStringLiteral(" (") + valueText + QLatin1Char(')'));
+                                 + QStringLiteral(" (") + valueText + QLatin1Char(')'),
+                             state == AboveUpper ? MonitoringEvent::UpperLimitExceeded
+                                                 : MonitoringEvent::LowerLimitExceeded);
 }
 
 void LimitMonitor::BackInRange()
@@ -225,7 +227,7 @@ void LimitMonitor::BackInRange()
     MonitoringState = WithinRange;
     ShowWithinRange();
     m_actions.cmdActionTest_Click(InRangeAction);
-    m_log.WriteMonitoringLog(m_ctx.Text(660));
+    m_log.WriteMonitoringLog(m_ctx.Text(660), MonitoringEvent::BackWithinRange);
 }
 
 void LimitMonitor::ShowWithinRange()

@@ -36,3 +36,17 @@ QString TimeStamp(const Clock &clock)
 {
     return TimeStamp(clock.now());
 }
+
+std::optional<ListLineParts> SplitListLine(const QString &line)
+{
+    constexpr qsizetype StampLength = 19; // "YYYY-MM-DD HH:MM:SS"
+    const qsizetype numberEnd = line.indexOf(QLatin1Char(' '));
+    if (numberEnd <= 0 || line.size() < numberEnd + 1 + StampLength)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = line.left(numberEnd).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return ListLineParts{number, line.mid(numberEnd + 1, line.size() - StampLength - numberEnd - 1),
+                         line.right(StampLength)};
+}

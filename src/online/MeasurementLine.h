@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 class Clock;
 
 // A line of the measurement list: the counter with at least five digits
@@ -18,3 +20,13 @@ QString TimeStamp(const QDateTime &dateTime);
 
 // The time stamp of the clock's present moment.
 QString TimeStamp(const Clock &clock);
+
+// The parts of a list line (either form above); nothing for a line of
+// another form. The value text keeps its blanks.
+struct ListLineParts
+{
+    qint64 number = 0;
+    QString valueText;
+    QString stamp;
+};
+std::optional<ListLineParts> SplitListLine(const QString &line);

@@ -27,8 +27,10 @@ QString MonitoringLog::LogFilePath() const
     return InWorkingFolder(m_panel.logFileText().trimmed());
 }
 
-void MonitoringLog::WriteMonitoringLog(const QString &text)
+void MonitoringLog::WriteMonitoringLog(const QString &text, MonitoringEvent event)
 {
+    if (m_listener)
+        m_listener(event, text);
     QFile file(LogFilePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;

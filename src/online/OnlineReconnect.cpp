@@ -52,7 +52,7 @@ void OnlineReconnect::deviceLost(const QString &reason)
     m_showPortStatus(m_ctx.Text(840).arg(m_ctx.OnlinePort), m_ctx.Text(844).arg(device) + QLatin1Char('\n') + reason);
     Trace(m_ctx, QStringLiteral("Sub frmOnline.MSComm1: Gerät verloren, neuer Versuch jede Sekunde: ") + reason);
     if (m_controls.monitor.Running())
-        m_controls.log.WriteMonitoringLog(m_ctx.Text(841).arg(m_ctx.OnlinePort, device));
+        m_controls.log.WriteMonitoringLog(m_ctx.Text(841).arg(m_ctx.OnlinePort, device), MonitoringEvent::DeviceLost);
 }
 
 void OnlineReconnect::deviceBack()
@@ -64,7 +64,8 @@ void OnlineReconnect::deviceBack()
                      .arg(m_port.device())
                      .arg(m_reconnector.attempts()));
     if (m_controls.monitor.Running())
-        m_controls.log.WriteMonitoringLog(m_ctx.Text(842).arg(m_ctx.OnlinePort, m_port.device()));
+        m_controls.log.WriteMonitoringLog(m_ctx.Text(842).arg(m_ctx.OnlinePort, m_port.device()),
+                                          MonitoringEvent::DeviceRestored);
     if (m_ctx.OnlineProtocol != QLatin1String("Protokoll_2"))
         return;
     if (!m_controls.series.Running() && !m_controls.monitor.Running()) {

@@ -1,5 +1,6 @@
 #include "ListTrendFeed.h"
 
+#include "MeasurementLine.h"
 #include "ValueTextNumber.h"
 
 #include <QAbstractItemModel>
@@ -12,15 +13,6 @@
 namespace {
 
 constexpr qsizetype StampLength = 19; // "YYYY-MM-DD HH:MM:SS"
-
-// The value text of an online list line: between the number field and the stamp.
-QString OnlineLineValueText(const QString &line)
-{
-    const qsizetype numberEnd = line.indexOf(QLatin1Char(' '));
-    if (numberEnd < 0 || line.size() < numberEnd + 1 + StampLength)
-        return QString();
-    return line.mid(numberEnd + 1, line.size() - StampLength - numberEnd - 1);
-}
 
 } // namespace
 
@@ -107,7 +99,10 @@ LinePoint OnlineLinePoint(const QString &line, const ValueTextNumber &reader, St
     if (!stamp)
         return point; // a line without its stamp has no place in time
     point.x = *stamp;
-    if (const auto number = reader.read(OnlineLineValueText(line))) {
+    const std::optional<ListLineParts> parts = SplitListLine(line);
+    if (!parts)
+        return point;
+    if (const auto number = reader.read(parts->valueText)) {
         point.y = number->value;
         point.unit = number->unit;
     }

@@ -5,6 +5,8 @@
 #include "FrmMain.h"
 #include "Language.h"
 #include "ModuleSimulatorHost.h"
+#include "MosquittoBroker.h"
+#include "MqttSubscriber.h"
 #include "OnlineSimulatorHost.h"
 #include "PortMapping.h"
 #include "StableDeviceName.h"
@@ -12,6 +14,8 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -116,6 +120,10 @@ private Q_SLOTS:
     void lostDeviceIsWaitedFor_data();
     void lostDeviceIsWaitedFor();
     void lostModuleEndsRead();
+    void capturePublishesEachValue_data();
+    void capturePublishesEachValue();
+    void killedCaptureLeavesItsLastWill();
+    void refusedBrokerDoesNotStopTheCapture();
     void usageErrors_data();
     void usageErrors();
     void unusableStoredSettingsAreUsageErrors_data();
@@ -599,6 +607,146 @@ void TestCommandLine::lostModuleEndsRead()
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("cut.csv"))));
 }
 
+void TestCommandLine::capturePublishesEachValue_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<double>>("values");
+    QTest::newRow("protocol 1") << 1 << QStringList{"+0012.34 mm", "-0001.50 mm", "+0000.00 mm"} << QList<double>{12.34, -1.5, 0};
+    QTest::newRow("protocol 2") << 2 << QStringList{"+012.3 mm", "-001.5 mm", "+000.0 mm"} << QList<double>{12.3, -1.5, 0};
+    QTest::newRow("protocol 3") << 3 << QStringList{"A+ 12,3 mm", "A- 1,5 mm", "A+ ,0 mm"} << QList<double>{12.3, -1.5, 0};
+}
+
+// Each value the capture writes reaches a subscriber, in order, with the
+// list's number, its text, the number it shows, the unit and the time.
+void TestCommandLine::capturePublishesEachValue()
+{
+    QFETCH(int, protocol);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<double>, values);
+    MosquittoBroker broker;
+    QVERIFY2(broker.start(), qPrintable(broker.error()));
+    MqttSubscriber subscriber;
+    QVERIFY(subscriber.connectTo(broker.port()));
+
+    sim::OnlineSimulatorOptions options;
+    options.engine.protocol = sim::OnlineProtocol(protocol);
+    options.engine.values = {12.34, -1.5, 0};
+    options.engine.intervalMs = 50;
+    sim::OnlineSimulatorHost online(options);
+    QVERIFY2(online.start(), qPrintable(online.errorString()));
+    StoreSetting(QStringLiteral("Ports/COM2"), online.devicePath());
+
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("published.csv"));
+    const CliResult capture = RunCli({QStringLiteral("capture"), QStringLiteral("--port"), QStringLiteral("COM2"),
+                                      QStringLiteral("--protocol"), QString::number(protocol), QStringLiteral("--csv"), csv,
+                                      QStringLiteral("--count"), QStringLiteral("3"), QStringLiteral("--mqtt"),
+                                      QStringLiteral("127.0.0.1:%1").arg(broker.port()), QStringLiteral("--topic-prefix"),
+                                      QStringLiteral("plant/hall 2")},
+                                     env());
+    QVERIFY2(capture.exitCode == 0, qPrintable(capture.err));
+    const QByteArray base = "plant/hall_2/Protokoll_" + QByteArray::number(protocol) + "/COM2/";
+    QVERIFY2(capture.err.contains(QStringLiteral("Publishing to %1value (127.0.0.1:%2)").arg(QString::fromUtf8(base)).arg(broker.port())),
+             qPrintable(capture.err));
+    QVERIFY2(capture.err.contains(QStringLiteral("Connected to the broker 127.0.0.1:%1.").arg(broker.port())), qPrintable(capture.err));
+
+    QVERIFY(subscriber.waitFor(base + "value", 3));
+    const QStringList records = Lines(ReadFile(csv));
+    const auto published = subscriber.messagesOn(base + "value");
+    QCOMPARE(published.size(), 3);
+    const QRegularExpression isoTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d$"));
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject json = QJsonDocument::fromJson(published.at(i).payload).object();
+        QCOMPARE(json.value(QStringLiteral("seq")).toInt(), i + 1);
+        QCOMPARE(json.value(QStringLiteral("number")).toInt(), i + 1);
+        // As the list shows it; protocol 3 pads the number to its width.
+        QCOMPARE(json.value(QStringLiteral("text")).toString().simplified(), texts.at(i));
+        QCOMPARE(json.value(QStringLiteral("value")).toDouble(), values.at(i));
+        QCOMPARE(json.value(QStringLiteral("unit")).toString(), QStringLiteral("mm"));
+        QCOMPARE(json.value(QStringLiteral("protocol")).toInt(), protocol);
+        const QString time = json.value(QStringLiteral("time")).toString();
+        QVERIFY2(isoTime.match(time).hasMatch(), qPrintable(time));
+        // The same moment as the file's record.
+        const QString recordStamp = records.at(i).section(QLatin1Char(';'), -2).replace(QLatin1Char(';'), QLatin1Char('T'));
+        QCOMPARE(time.left(19), recordStamp);
+    }
+    // Online while it ran, offline once it ended, and kept for later subscribers.
+    const auto status = subscriber.messagesOn(base + "status");
+    QVERIFY(status.size() >= 2);
+    QCOMPARE(status.first().payload, QByteArray("online"));
+    QCOMPARE(status.last().payload, QByteArray("offline"));
+}
+
+void TestCommandLine::killedCaptureLeavesItsLastWill()
+{
+    MosquittoBroker broker;
+    QVERIFY2(broker.start(), qPrintable(broker.error()));
+    MqttSubscriber subscriber;
+    QVERIFY(subscriber.connectTo(broker.port()));
+    sim::OnlineSimulatorOptions options;
+    options.engine.intervalMs = 50;
+    sim::OnlineSimulatorHost online(options);
+    QVERIFY(online.start());
+    StoreSetting(QStringLiteral("Ports/COM3"), online.devicePath());
+
+    QTemporaryDir folder;
+    QProcess process;
+    StartCli(process,
+             {QStringLiteral("capture"), QStringLiteral("--port"), QStringLiteral("COM3"), QStringLiteral("--protocol"),
+              QStringLiteral("1"), QStringLiteral("--csv"), folder.filePath(QStringLiteral("k.csv")), QStringLiteral("--mqtt"),
+              QStringLiteral("127.0.0.1:%1").arg(broker.port())},
+             env());
+    QVERIFY(process.waitForStarted());
+    const QByteArray status = "tavo/Protokoll_1/COM3/status";
+    QVERIFY(subscriber.waitFor("tavo/Protokoll_1/COM3/value", 3, RunTimeoutMs));
+    QCOMPARE(subscriber.messagesOn(status).last().payload, QByteArray("online"));
+    process.kill(); // no orderly goodbye: the broker tells the will
+    QVERIFY(process.waitForFinished(RunTimeoutMs));
+    QVERIFY(subscriber.waitFor(status, 2, RunTimeoutMs));
+    QCOMPARE(subscriber.messagesOn(status).last().payload, QByteArray("offline"));
+}
+
+// The file is the safe copy: a broker that turns the capture away is told
+// about, and the values are written all the same.
+void TestCommandLine::refusedBrokerDoesNotStopTheCapture()
+{
+    MosquittoBroker broker({QStringLiteral("bench"), QStringLiteral("s3cret"), false});
+    QVERIFY2(broker.start(), qPrintable(broker.error()));
+    StoreSetting(QStringLiteral("MQTT/User"), QStringLiteral("bench"));
+    StoreSetting(QStringLiteral("MQTT/Password"), QStringLiteral("guessed"));
+    sim::OnlineSimulatorOptions options;
+    options.engine.intervalMs = 50;
+    sim::OnlineSimulatorHost online(options);
+    QVERIFY(online.start());
+    StoreSetting(QStringLiteral("Ports/COM3"), online.devicePath());
+
+    // The trace is written to the working folder.
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("r.csv"));
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    StartCli(process,
+             {QStringLiteral("capture"), QStringLiteral("--port"), QStringLiteral("COM3"), QStringLiteral("--protocol"),
+              QStringLiteral("1"), QStringLiteral("--csv"), csv, QStringLiteral("--count"), QStringLiteral("5"),
+              QStringLiteral("--mqtt"), QStringLiteral("127.0.0.1:%1").arg(broker.port()), QStringLiteral("/DEBUG")},
+             env());
+    QVERIFY(process.waitForFinished(RunTimeoutMs));
+    CliResult capture;
+    capture.exitCode = process.exitCode();
+    capture.err = QString::fromUtf8(process.readAllStandardError());
+    const QString trace = folder.filePath(QStringLiteral("debug.txt"));
+    QVERIFY2(capture.exitCode == 0, qPrintable(capture.err));
+    QCOMPARE(Lines(ReadFile(csv)).size(), 5);
+    QVERIFY2(capture.err.contains(QStringLiteral("The broker 127.0.0.1:%1 did not accept the user name or password (not authorised).")
+                                      .arg(broker.port())),
+             qPrintable(capture.err));
+    QVERIFY2(capture.err.contains(QStringLiteral("Messages not sent to the broker: 5")), qPrintable(capture.err));
+    const QByteArray traced = ReadFile(trace);
+    QVERIFY(traced.contains("Benutzer bench"));
+    QVERIFY(!traced.contains("guessed")); // the password stays out of the trace
+}
+
 void TestCommandLine::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -624,6 +772,10 @@ void TestCommandLine::usageErrors_data()
     QTest::newRow("no port") << QStringList{"battery"} << "No port is given.";
     QTest::newRow("no protocol") << QStringList{"capture", "--port", "COM1", "--csv", "x.csv"} << "No protocol is given.";
     QTest::newRow("clear unconfirmed") << QStringList{"clear", "--port", "COM1"} << "Add --yes to clear it.";
+    QTest::newRow("broker port") << QStringList{"capture", "--port", "COM1", "--protocol", "1", "--csv", "x.csv", "--mqtt", "broker:99999"}
+                                 << "Give the broker as HOST or HOST:PORT (port 1 to 65535). --mqtt broker:99999";
+    QTest::newRow("broker host") << QStringList{"capture", "--port", "COM1", "--protocol", "1", "--csv", "x.csv", "--mqtt", ":1883"}
+                                 << "Give the broker as HOST or HOST:PORT";
 }
 
 void TestCommandLine::usageErrors()

@@ -70,6 +70,9 @@ void TestSettings::defaultsOfAnEmptyStore()
     QVERIFY(ctx.OnlineDeviceName.isEmpty() && ctx.OnlineSettings.isEmpty() && ctx.OnlineProtocol.isEmpty());
     QVERIFY(ctx.SendKeyEnter);
     QVERIFY(!ctx.SendKeyTab && !ctx.SendKeyUnit && !ctx.SendKeyAR);
+    QVERIFY(!ctx.Mqtt.enabled); // nothing leaves the bench unless asked for
+    QCOMPARE(ctx.Mqtt.port, 1883);
+    QCOMPARE(ctx.Mqtt.topicPrefix, QStringLiteral("tavo"));
     const std::array<QString, 5> limits = {"20.1", "-20.2", "2.5", "2.5", "300"};
     QCOMPARE(ctx.OnlineLimits, limits);
     QCOMPARE(ctx.OnlineActions, (std::array<QString, 5>{}));
@@ -119,6 +122,8 @@ void TestSettings::roundTrip()
     saved.SendKeyTab = true;
     saved.SendKeyUnit = true;
     saved.SendKeyAR = true;
+    saved.Mqtt = {true, QStringLiteral("broker.plant"), 8883, QStringLiteral("bench-7"), QStringLiteral("hall 2/line,3"),
+                  QStringLiteral("bench"), QStringLiteral("p=ss;w,rd"), true, QStringLiteral("/etc/ssl/plant-ca.pem")};
     SaveSettings(saved);
 
     AppContext loaded(fakes.seams());
@@ -150,6 +155,11 @@ void TestSettings::roundTrip()
     QCOMPARE(loaded.SendKeyUnit, true);
     QCOMPARE(loaded.SendKeyAR, true);
     QCOMPARE(loaded.ThousandsSeparator, decimalChar == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral("."));
+    QVERIFY(loaded.Mqtt == saved.Mqtt);
+    // The store holds the broker password: only its owner may read it.
+    QCOMPARE(QFile::permissions(store.storeFile(QStringLiteral("Tavo Connect")))
+                 & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
 
     // Reals are stored in the locale's own number format.
     QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"), QStringLiteral("Tavo Connect"));
@@ -254,6 +264,8 @@ void TestSettings::badStoredValuesYieldDefaults_data()
     QTest::newRow("real is a word") << QByteArray("[Elu]\nAgg1Schwenk=steep\n") << "Agg1Schwenk";
     QTest::newRow("real is not finite") << QByteArray("[Elu]\nAgg1Neig=inf\n") << "Agg1Neig";
     QTest::newRow("decimal character is a word") << QByteArray("[settings]\nKommaChar=abc\n") << "KommaChar";
+    QTest::newRow("broker port beyond 65535") << QByteArray("[MQTT]\nPort=70000\n") << "Port";
+    QTest::newRow("broker port is a word") << QByteArray("[MQTT]\nPort=mqtt\n") << "Port";
 }
 
 void TestSettings::badStoredValuesYieldDefaults()
@@ -275,6 +287,7 @@ void TestSettings::badStoredValuesYieldDefaults()
     QCOMPARE(ctx.Agg1Schwenk, 0.0);
     QCOMPARE(ctx.Agg1Neig, 0.0);
     QCOMPARE(ctx.DecimalChar, QStringLiteral(","));
+    QCOMPARE(ctx.Mqtt.port, MqttSettings::DefaultPort);
     QCOMPARE(ctx.OnlinePort, QStringLiteral("COM4")); // the good values still load
     const QString trace = QString::fromUtf8(ReadFile(ctx.DebugFilePath));
     QVERIFY2(trace.contains(traceMentions), qPrintable(trace));

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+struct MqttSettings;
+
+struct BrokerAddress
+{
+    QString host;
+    std::optional<int> port; // none when the text names no port
+};
+
+// "host", "host:1883", "[::1]:1883" or a bare IPv6 address; nothing for an
+// empty host or a port that is not a number from 1 to 65535.
+std::optional<BrokerAddress> ParseBrokerAddress(const QString &text);
+
+// "host:port", an IPv6 address in brackets.
+QString BrokerName(const MqttSettings &settings);

@@ -1,0 +1,107 @@
+#include "MeasurementMessages.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <cstdlib>
+
+namespace {
+
+bool Unsuitable(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('+') || c == QLatin1Char('#') || c.isSpace()
+        || c.category() == QChar::Other_Control || c.isNull();
+}
+
+} // namespace
+
+QString TopicLevel(const QString &text)
+{
+    QString level = text.trimmed();
+    for (QChar &c : level) {
+        if (Unsuitable(c))
+            c = QLatin1Char('_');
+    }
+    return level.isEmpty() ? QStringLiteral("_") : level;
+}
+
+QString CleanTopicPrefix(const QString &prefix)
+{
+    QStringList levels;
+    for (const QString &level : prefix.trimmed().split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        levels.append(TopicLevel(level));
+    return levels.join(QLatin1Char('/'));
+}
+
+MeasurementTopics TopicsFor(const QString &prefix, const QString &instrument, const QString &port)
+{
+    QString base = CleanTopicPrefix(prefix);
+    if (!base.isEmpty())
+        base += QLatin1Char('/');
+    base += TopicLevel(instrument) + QLatin1Char('/') + TopicLevel(port) + QLatin1Char('/');
+    return {(base + QStringLiteral("value")).toUtf8(), (base + QStringLiteral("event")).toUtf8(),
+            (base + QStringLiteral("status")).toUtf8()};
+}
+
+// Written by hand: Qt writes "Z" for an offset of zero, and consumers that
+// parse "+00:00" should not need a second form.
+QString IsoTimeWithOffset(const QDateTime &time)
+{
+    const QDateTime local = time.toLocalTime();
+    const int offset = local.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        + QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QByteArray ValuePayload(const PublishedValue &value)
+{
+    QJsonObject payload;
+    payload.insert(QStringLiteral("seq"), value.seq);
+    payload.insert(QStringLiteral("number"), value.number ? QJsonValue(*value.number) : QJsonValue());
+    payload.insert(QStringLiteral("value"), value.reading ? QJsonValue(value.reading->value) : QJsonValue());
+    payload.insert(QStringLiteral("text"), value.text);
+    payload.insert(QStringLiteral("unit"), value.reading ? value.reading->unit : QString());
+    payload.insert(QStringLiteral("time"), IsoTimeWithOffset(value.time));
+    payload.insert(QStringLiteral("protocol"), value.protocol ? QJsonValue(*value.protocol) : QJsonValue());
+    payload.insert(QStringLiteral("mode"), value.typed ? QStringLiteral("keys") : QStringLiteral("list"));
+    return QJsonDocument(payload).toJson(QJsonDocument::Compact);
+}
+
+QString EventName(MonitoringEvent event)
+{
+    switch (event) {
+    case MonitoringEvent::Started:
+        return QStringLiteral("monitoring_started");
+    case MonitoringEvent::Stopped:
+        return QStringLiteral("monitoring_stopped");
+    case MonitoringEvent::UpperLimitExceeded:
+        return QStringLiteral("upper_limit_exceeded");
+    case MonitoringEvent::LowerLimitExceeded:
+        return QStringLiteral("lower_limit_exceeded");
+    case MonitoringEvent::BackWithinRange:
+        return QStringLiteral("back_within_range");
+    case MonitoringEvent::DisturbanceBegins:
+        return QStringLiteral("disturbance_begins");
+    case MonitoringEvent::DisturbanceEnds:
+        return QStringLiteral("disturbance_ends");
+    case MonitoringEvent::DeviceLost:
+        return QStringLiteral("device_lost");
+    case MonitoringEvent::DeviceRestored:
+        return QStringLiteral("device_restored");
+    case MonitoringEvent::Note:
+        break;
+    }
+    return QStringLiteral("note");
+}
+
+QByteArray EventPayload(qint64 seq, MonitoringEvent event, const QString &logText, const QDateTime &time)
+{
+    QJsonObject payload;
+    payload.insert(QStringLiteral("seq"), seq);
+    payload.insert(QStringLiteral("event"), EventName(event));
+    payload.insert(QStringLiteral("text"), logText.trimmed());
+    payload.insert(QStringLiteral("time"), IsoTimeWithOffset(time));
+    return QJsonDocument(payload).toJson(QJsonDocument::Compact);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "MonitoringLog.h"
+#include "ValueTextNumber.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// One topic level from free text: the level separator, the wildcards,
+// blanks and control characters become '_'; an empty text becomes "_".
+QString TopicLevel(const QString &text);
+
+// The user's prefix with its own levels kept; levels that are empty or
+// hold wildcards or control characters are cleaned as TopicLevel does.
+QString CleanTopicPrefix(const QString &prefix);
+
+// <prefix>/<instrument>/<port>/value, .../event and .../status.
+struct MeasurementTopics
+{
+    QByteArray value;
+    QByteArray event;
+    QByteArray status;
+};
+MeasurementTopics TopicsFor(const QString &prefix, const QString &instrument, const QString &port);
+
+// "2026-12-13T14:05:01.250+01:00": local time with milliseconds and offset.
+QString IsoTimeWithOffset(const QDateTime &time);
+
+// A value as it is published.
+struct PublishedValue
+{
+    qint64 seq = 0;                // running number of every message of the publisher
+    std::optional<qint64> number;  // the list's number; none for a typed value
+    QString text;                  // the value as the list shows it
+    std::optional<ValueNumber> reading;
+    QDateTime time;
+    std::optional<int> protocol;   // 1 to 3
+    bool typed = false;            // sent as keystrokes, not listed
+};
+QByteArray ValuePayload(const PublishedValue &value);
+
+// "upper_limit_exceeded" and so on.
+QString EventName(MonitoringEvent event);
+// The event with the text its log line carries.
+QByteArray EventPayload(qint64 seq, MonitoringEvent event, const QString &logText, const QDateTime &time);

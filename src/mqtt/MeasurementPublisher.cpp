@@ -1,0 +1,143 @@
+#include "MeasurementPublisher.h"
+
+#include "AppContext.h"
+#include "MeasurementLine.h"
+#include "Trace.h"
+
+namespace {
+
+std::optional<int> ProtocolNumber(const QString &protocol)
+{
+    static const QString Prefix = QStringLiteral("Protokoll_");
+    if (!protocol.startsWith(Prefix))
+        return std::nullopt;
+    bool ok = false;
+    const int number = protocol.mid(Prefix.size()).toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+// A list stamp of the present second gets the clock's milliseconds; a
+// value listed with an earlier stamp (a series) keeps that one.
+QDateTime ValueTime(const QDateTime &now, const QString &stamp)
+{
+    if (stamp.isEmpty() || TimeStamp(now) == stamp)
+        return now;
+    const QDateTime listed = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return listed.isValid() ? listed : now;
+}
+
+QString StateName(MqttState state)
+{
+    switch (state) {
+    case MqttState::Stopped:
+        return QStringLiteral("beendet");
+    case MqttState::Connecting:
+        return QStringLiteral("verbinde");
+    case MqttState::Connected:
+        return QStringLiteral("verbunden");
+    case MqttState::Waiting:
+        break;
+    }
+    return QStringLiteral("nicht verbunden, neuer Versuch folgt");
+}
+
+} // namespace
+
+MqttEndpoint EndpointFor(const MqttSettings &settings, const QByteArray &statusTopic)
+{
+    MqttEndpoint endpoint;
+    endpoint.host = settings.host;
+    endpoint.port = settings.port;
+    endpoint.clientId = settings.clientId;
+    endpoint.user = settings.user;
+    endpoint.password = settings.password;
+    endpoint.tls = settings.tls;
+    endpoint.caFile = settings.caFile;
+    endpoint.statusTopic = statusTopic;
+    return endpoint;
+}
+
+QString PublishedInstrument(const AppContext &ctx)
+{
+    if (!ctx.OnlineDeviceName.trimmed().isEmpty())
+        return ctx.OnlineDeviceName;
+    return ctx.OnlineProtocol;
+}
+
+MeasurementPublisher::MeasurementPublisher(AppContext &ctx, const MqttSettings &settings, QObject *parent)
+    : QObject(parent)
+    , m_ctx(ctx)
+    , m_topics(TopicsFor(settings.topicPrefix, PublishedInstrument(ctx), ctx.OnlinePort))
+    , m_reader(ValueTextNumber::ForOnlineProtocol(ctx.OnlineProtocol, ctx.DecimalChar, ctx.ThousandsSeparator))
+    , m_protocol(ProtocolNumber(ctx.OnlineProtocol))
+    , m_client(EndpointFor(settings, m_topics.status))
+{
+    connect(&m_client, &MqttClient::stateChanged, this, &MeasurementPublisher::traceState);
+    // The password stays out of the trace.
+    Trace(m_ctx, QStringLiteral("MQTT: Broker %1:%2%3%4, Themen %5")
+                     .arg(settings.host)
+                     .arg(settings.port)
+                     .arg(settings.tls ? QStringLiteral(" (TLS)") : QString(),
+                          settings.user.isEmpty() ? QString() : QStringLiteral(", Benutzer ") + settings.user,
+                          QString::fromUtf8(m_topics.value)));
+    m_client.start();
+}
+
+MeasurementPublisher::~MeasurementPublisher()
+{
+    finish();
+}
+
+void MeasurementPublisher::listLine(const QString &line)
+{
+    const std::optional<ListLineParts> parts = SplitListLine(line);
+    if (!parts)
+        return;
+    PublishedValue value;
+    value.number = parts->number;
+    value.text = parts->valueText.trimmed();
+    value.time = ValueTime(m_ctx.clock().now(), parts->stamp);
+    publishValue(std::move(value));
+}
+
+void MeasurementPublisher::typedValue(const QString &valueText)
+{
+    PublishedValue value;
+    value.text = valueText.trimmed();
+    value.time = m_ctx.clock().now();
+    value.typed = true;
+    publishValue(std::move(value));
+}
+
+void MeasurementPublisher::publishValue(PublishedValue value)
+{
+    if (m_finished)
+        return;
+    value.seq = ++m_seq;
+    value.reading = m_reader.read(value.text);
+    value.protocol = m_protocol;
+    m_client.publish({m_topics.value, ValuePayload(value), false});
+}
+
+void MeasurementPublisher::monitoringEvent(MonitoringEvent event, const QString &logText)
+{
+    if (m_finished)
+        return;
+    m_client.publish({m_topics.event, EventPayload(++m_seq, event, logText, m_ctx.clock().now()), false});
+}
+
+void MeasurementPublisher::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    const int unsent = m_client.finish(FinishWait);
+    Trace(m_ctx, QStringLiteral("MQTT: beendet, %1 Nachrichten nicht gesendet, %2 verworfen")
+                     .arg(unsent)
+                     .arg(m_client.dropped()));
+}
+
+void MeasurementPublisher::traceState(MqttState state, MqttFailure, const QString &detail)
+{
+    Trace(m_ctx, QStringLiteral("MQTT: ") + StateName(state) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
+}

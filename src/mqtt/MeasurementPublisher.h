@@ -1,0 +1,57 @@
+#pragma once
+
+#include "MeasurementMessages.h"
+#include "MonitoringLog.h"
+#include "MqttClient.h"
+#include "ValueTextNumber.h"
+
+#include <QObject>
+
+#include <chrono>
+
+struct AppContext;
+struct MqttSettings;
+
+// Publishes what the online mode measures: each list line and typed value
+// to .../value, each monitoring log line to .../event, and the bench's
+// online/offline state retained at .../status. The topics name the
+// instrument and port the context holds when it is made; the window makes
+// a new one when they change. Nothing here waits for the broker.
+class MeasurementPublisher final : public QObject
+{
+    Q_OBJECT
+public:
+    // Waited for the queue to empty at the end, at most.
+    static constexpr std::chrono::milliseconds FinishWait{3000};
+
+    MeasurementPublisher(AppContext &ctx, const MqttSettings &settings, QObject *parent = nullptr);
+    ~MeasurementPublisher() override;
+    Q_DISABLE_COPY_MOVE(MeasurementPublisher)
+
+    void listLine(const QString &line);
+    void typedValue(const QString &valueText);
+    void monitoringEvent(MonitoringEvent event, const QString &logText);
+    // Sends the rest of the queue and says "offline"; the count of values
+    // that could not be sent is traced.
+    void finish();
+
+    MqttClient &client() { return m_client; }
+    const MeasurementTopics &topics() const { return m_topics; }
+
+private:
+    void publishValue(PublishedValue value);
+    void traceState(MqttState state, MqttFailure failure, const QString &detail);
+
+    AppContext &m_ctx;
+    const MeasurementTopics m_topics;
+    const ValueTextNumber m_reader;
+    const std::optional<int> m_protocol;
+    MqttClient m_client;
+    qint64 m_seq = 0;
+    bool m_finished = false;
+};
+
+// The endpoint the settings describe, with the status topic given.
+MqttEndpoint EndpointFor(const MqttSettings &settings, const QByteArray &statusTopic);
+// Instrument level of the topics: the device name, else the protocol.
+QString PublishedInstrument(const AppContext &ctx);

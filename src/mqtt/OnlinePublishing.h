@@ -1,0 +1,76 @@
+#pragma once
+
+#include "MonitoringLog.h"
+#include "MqttClient.h"
+#include "MqttSettings.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+struct AppContext;
+class MeasurementPublisher;
+
+// The outcome of a connection in words: "Connected to the broker host:port."
+// and the like; detail says what is missing from unusable settings. Empty
+// for a state that is no outcome yet.
+QString MqttOutcomeText(const AppContext &ctx, MqttState state, MqttFailure failure, const QString &broker,
+                        const QString &detail = QString());
+
+// Whether and where the online mode publishes, as the settings, the port and
+// the instrument say: apply() starts, remakes or ends the publisher when
+// they changed. It also tells what the status panel shows.
+class OnlinePublishing final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit OnlinePublishing(AppContext &ctx, QObject *parent = nullptr);
+    ~OnlinePublishing() override;
+    Q_DISABLE_COPY_MOVE(OnlinePublishing)
+
+    void apply();
+    // Sends what is queued and says "offline"; apply() starts anew.
+    void stop();
+
+    void listLine(const QString &line);
+    void typedValue(const QString &valueText);
+    void monitoringEvent(MonitoringEvent event, const QString &logText);
+
+    bool active() const { return m_publisher != nullptr; }
+    MeasurementPublisher *publisher() const { return m_publisher.get(); }
+
+    // The status panel: hidden while nothing is published.
+    struct Status
+    {
+        bool shown = false;
+        QString text;    // "MQTT connected", "MQTT reconnecting, 12 queued"
+        QString toolTip; // the broker, the outcome in words, the queue
+        bool alarm = false;
+    };
+    Status status() const;
+
+Q_SIGNALS:
+    void statusChanged();
+
+private:
+    struct Target
+    {
+        MqttSettings settings;
+        QString port, instrument, protocol, decimal, thousands;
+        bool operator==(const Target &) const = default;
+    };
+    Target currentTarget() const;
+    void stateChanged(MqttState state, MqttFailure failure, const QString &detail);
+    void refreshQueue();
+
+    AppContext &m_ctx;
+    std::unique_ptr<MeasurementPublisher> m_publisher;
+    Target m_target;
+    MqttState m_state = MqttState::Stopped;
+    MqttFailure m_failure = MqttFailure::None;
+    QString m_detail;
+    bool m_everConnected = false;
+    int m_shownQueue = 0;
+    QTimer m_queueTimer;
+};
