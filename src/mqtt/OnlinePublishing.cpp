@@ -37,9 +37,11 @@ OnlinePublishing::OnlinePublishing(AppContext &ctx, QObject *parent)
     connect(&m_queueTimer, &QTimer::timeout, this, &OnlinePublishing::refreshQueue);
 }
 
+// Quietly: whoever listens to the status may be going as well.
 OnlinePublishing::~OnlinePublishing()
 {
-    stop();
+    if (m_publisher)
+        m_publisher->finish();
 }
 
 OnlinePublishing::Target OnlinePublishing::currentTarget() const

@@ -1,6 +1,7 @@
 #include "FrmOptionenOnline.h"
 
 #include "AppContext.h"
+#include "MqttOptionsPage.h"
 #include "SerialDeviceChooser.h"
 #include "WindowParts.h"
 
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -111,10 +113,17 @@ void FrmOptionenOnline::buildControls()
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdOK);
+    auto *instrumentPage = Named(new QWidget, QStringLiteral("instrumentPage"));
+    auto *instrument = new QVBoxLayout(instrumentPage);
+    instrument->addLayout(grid);
+    instrument->addLayout(frames);
+    instrument->addWidget(frmSendkeys);
+    mqttPage = new MqttOptionsPage(m_ctx);
+    tabPages = Named(new QTabWidget(this), QStringLiteral("tabPages"));
+    tabPages->addTab(instrumentPage, QString());
+    tabPages->addTab(mqttPage, QString());
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(frames);
-    layout->addWidget(frmSendkeys);
+    layout->addWidget(tabPages);
     layout->addLayout(buttons);
 
     connect(ComboCOM_Port, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -138,6 +147,8 @@ void FrmOptionenOnline::FrmOptionenOnlineLaden()
     Label1[0]->setText(Caption(ctx, 622, QStringLiteral("Schnittstelle:")));
     Label1[1]->setText(Caption(ctx, 623, QStringLiteral("Gerät:")));
     Label1[2]->setText(Caption(ctx, 624, QStringLiteral("Schnittstellenparameter:")));
+    tabPages->setTabText(0, Caption(ctx, 889, QStringLiteral("Schnittstelle und Gerät")));
+    tabPages->setTabText(1, Caption(ctx, 890, QStringLiteral("MQTT-Broker")));
     cmdOK->setText(Caption(ctx, 625, QStringLiteral("OK")));
     frmSendkeys->setTitle(Caption(ctx, 677, QStringLiteral("Tastaturausgabe")));
     chkSendEnter->setText(Caption(ctx, 678, QStringLiteral("Enter nach jedem Wert senden")));
@@ -265,6 +276,7 @@ void FrmOptionenOnline::cmdOK_Click()
     }
     if (m_ctx.NoThousandsSeparator)
         m_ctx.ThousandsSeparator.clear();
+    m_ctx.Mqtt = mqttPage->settings();
     m_host.applyOnlinePort();
 }
 

@@ -13,6 +13,8 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QTabWidget;
+class MqttOptionsPage;
 class SerialDeviceChooser;
 struct AppContext;
 
@@ -34,7 +36,8 @@ public:
 };
 
 // The options dialog of the online window: port, instrument (port parameters
-// and telegram protocol), decimal character and the keystroke options. OK
+// and telegram protocol), decimal character and the keystroke options on
+// one page, the broker the values are published to on another. OK
 // hides it and it keeps its state for the next opening; the close box unloads
 // it (it deletes itself) without applying.
 class FrmOptionenOnline final : public QDialog
@@ -60,6 +63,9 @@ public:
     QCheckBox *chkSendAR = nullptr;
     QCheckBox *chkSendUnit = nullptr;
     QPushButton *cmdOK = nullptr;
+    // The port and instrument page, then the broker page.
+    QTabWidget *tabPages = nullptr;
+    MqttOptionsPage *mqttPage = nullptr;
 
     void lstGeraete_Click();
     void lstGeraete_DblClick();

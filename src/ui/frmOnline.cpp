@@ -11,6 +11,7 @@
 #include "MeasurementList.h"
 #include "OnlineTrend.h"
 #include "OnlineReconnect.h"
+#include "OnlinePublishing.h"
 #include "PaddedHeading.h"
 #include "PortSetup.h"
 #include "ProductArt.h"
@@ -124,6 +125,10 @@ frmOnline::frmOnline(AppContext &ctx, AppWindows &windows)
     buildControls();
     connectControls();
     resize(1000, 660);
+    m_publishing = new OnlinePublishing(m_ctx, this);
+    connect(m_publishing, &OnlinePublishing::statusChanged, this, &frmOnline::showPublishingStatus);
+    m_controls->log.setListener(
+        [this](MonitoringEvent event, const QString &text) { m_publishing->monitoringEvent(event, text); });
     m_reconnect = std::make_unique<OnlineReconnect>(
         m_ctx, MSComm1, *m_receiver, *m_controls, [this](const QString &text, const QString &tip) {
             ShowPortPanel(panel(3), text, !tip.isEmpty());
@@ -249,6 +254,12 @@ void frmOnline::buildControls()
 
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     m_panels = new StatusPanels(statusBar(), 5, m_ctx);
+    m_mqttPanel = Named(new QLabel(statusBar()), QStringLiteral("StatusBar1_Mqtt"));
+    m_mqttPanel->setFrameShape(QFrame::StyledPanel);
+    m_mqttPanel->setFrameShadow(QFrame::Sunken);
+    m_mqttPanel->setContentsMargins(4, 0, 4, 0);
+    m_mqttPanel->hide();
+    statusBar()->addPermanentWidget(m_mqttPanel);
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -641,6 +652,17 @@ void frmOnline::SetComParametersOnline()
         panel(3)->setText(port);
         panel(4)->setText(device);
     });
+    m_publishing->apply();
+}
+
+void frmOnline::showPublishingStatus()
+{
+    const OnlinePublishing::Status status = m_publishing->status();
+    m_mqttPanel->setVisible(status.shown);
+    m_mqttPanel->setText(status.text);
+    m_mqttPanel->setToolTip(status.toolTip);
+    m_mqttPanel->setAccessibleDescription(status.toolTip);
+    ShowPortPanel(m_mqttPanel, status.text, status.alarm);
 }
 
 void frmOnline::showDeviceControlPanel(bool deviceControl)
@@ -749,6 +771,7 @@ bool frmOnline::sendMode() const
 // The receiver calls this only in send mode, which has a backend.
 void frmOnline::sendValueAsKeys(const QString &valueText)
 {
+    m_publishing->typedValue(valueText);
     if (m_keystrokes->SendValueAsKeys(valueText))
         m_receiver->ListSaved = true;
 }
@@ -756,6 +779,7 @@ void frmOnline::sendValueAsKeys(const QString &valueText)
 void frmOnline::appendListLine(const QString &line)
 {
     m_list->append(line);
+    m_publishing->listLine(line);
     selectLastLine();
     if (line.size() != m_headsLine.size())
         alignHeads(line);
@@ -1086,6 +1110,7 @@ void frmOnline::closeEvent(QCloseEvent *event)
     event->accept();
     storePanelInputs();
     SaveSettings(m_ctx);
+    m_publishing->stop();
     m_windows.endProgram();
 }
 
@@ -1133,6 +1158,7 @@ bool frmOnline::FlushOutputBeforeUnload()
 void frmOnline::mnuOffline_Click()
 {
     MSComm1.close(); // also ends a wait for a lost device
+    m_publishing->stop(); // the bench is no longer online
     // The offline window takes over; both windows never poll one port.
     hide();
     FrmMain &offline = m_windows.offline();

@@ -33,6 +33,8 @@ class frmAnzeigeBig;
 class OnlineTrend;
 class OnlineWindowHost;
 class OnlineReconnect;
+class OnlinePublishing;
+class QLabel;
 class PortReconnector;
 class ControlPanelLogic;
 
@@ -100,6 +102,9 @@ public:
     MeasurementList &measurementList() { return *m_list; }
     TelegramReceiver &receiver() { return *m_receiver; }
     OnlineTrend &trend() { return *m_trend; }
+    OnlinePublishing &publishing() { return *m_publishing; }
+    // The broker panel at the right of the status bar; hidden while nothing is published.
+    QLabel *mqttPanel() const { return m_mqttPanel; }
     PortReconnector &reconnector();
     // The options dialog while it is loaded; null otherwise.
     FrmOptionenOnline *options() const;
@@ -198,6 +203,7 @@ private:
     void fitValueDisplay();
     void FitIntoScreen();
     void alignHeads(const QString &line);
+    void showPublishingStatus();
 
     AppContext &m_ctx;
     AppWindows &m_windows;
@@ -210,6 +216,8 @@ private:
     std::unique_ptr<OnlineReconnect> m_reconnect;
     std::unique_ptr<OnlineWindowHost> m_optionsHost;
     OnlineTrend *m_trend = nullptr;
+    OnlinePublishing *m_publishing = nullptr;
+    QLabel *m_mqttPanel = nullptr;
     QPointer<frmAnzeigeBig> m_bigDisplay;
     QPointer<FrmOptionenOnline> m_options;
     // Series or monitoring panel, one at a time in one place.
