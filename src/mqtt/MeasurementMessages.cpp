@@ -55,6 +55,19 @@ QString IsoTimeWithOffset(const QDateTime &time)
         + QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString IsoTimeText::operator()(const QDateTime &time)
+{
+    const qint64 ms = time.toMSecsSinceEpoch();
+    const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    if (second != m_second) {
+        const QString whole = IsoTimeWithOffset(QDateTime::fromSecsSinceEpoch(second));
+        m_head = whole.left(19);
+        m_offset = whole.mid(23);
+        m_second = second;
+    }
+    return m_head + QLatin1Char('.') + QStringLiteral("%1").arg(ms - second * 1000, 3, 10, QLatin1Char('0')) + m_offset;
+}
+
 QByteArray ValuePayload(const PublishedValue &value)
 {
     QJsonObject payload;
@@ -63,7 +76,7 @@ QByteArray ValuePayload(const PublishedValue &value)
     payload.insert(QStringLiteral("value"), value.reading ? QJsonValue(value.reading->value) : QJsonValue());
     payload.insert(QStringLiteral("text"), value.text);
     payload.insert(QStringLiteral("unit"), value.reading ? value.reading->unit : QString());
-    payload.insert(QStringLiteral("time"), IsoTimeWithOffset(value.time));
+    payload.insert(QStringLiteral("time"), value.time);
     payload.insert(QStringLiteral("protocol"), value.protocol ? QJsonValue(*value.protocol) : QJsonValue());
     payload.insert(QStringLiteral("mode"), value.typed ? QStringLiteral("keys") : QStringLiteral("list"));
     return QJsonDocument(payload).toJson(QJsonDocument::Compact);
@@ -96,12 +109,12 @@ QString EventName(MonitoringEvent event)
     return QStringLiteral("note");
 }
 
-QByteArray EventPayload(qint64 seq, MonitoringEvent event, const QString &logText, const QDateTime &time)
+QByteArray EventPayload(qint64 seq, MonitoringEvent event, const QString &logText, const QString &time)
 {
     QJsonObject payload;
     payload.insert(QStringLiteral("seq"), seq);
     payload.insert(QStringLiteral("event"), EventName(event));
     payload.insert(QStringLiteral("text"), logText.trimmed());
-    payload.insert(QStringLiteral("time"), IsoTimeWithOffset(time));
+    payload.insert(QStringLiteral("time"), time);
     return QJsonDocument(payload).toJson(QJsonDocument::Compact);
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 // One topic level from free text: the level separator, the wildcards,
@@ -29,6 +30,19 @@ MeasurementTopics TopicsFor(const QString &prefix, const QString &instrument, co
 // "2026-12-13T14:05:01.250+01:00": local time with milliseconds and offset.
 QString IsoTimeWithOffset(const QDateTime &time);
 
+// The same text for a stream of times: date, time of day and offset are
+// worked out once a second, which the zone lookups make worth it.
+class IsoTimeText
+{
+public:
+    QString operator()(const QDateTime &time);
+
+private:
+    qint64 m_second = std::numeric_limits<qint64>::min();
+    QString m_head;   // "2026-12-13T14:05:01"
+    QString m_offset; // "+01:00"
+};
+
 // A value as it is published.
 struct PublishedValue
 {
@@ -36,7 +50,7 @@ struct PublishedValue
     std::optional<qint64> number;  // the list's number; none for a typed value
     QString text;                  // the value as the list shows it
     std::optional<ValueNumber> reading;
-    QDateTime time;
+    QString time;                  // as IsoTimeWithOffset writes it
     std::optional<int> protocol;   // 1 to 3
     bool typed = false;            // sent as keystrokes, not listed
 };
@@ -45,4 +59,4 @@ QByteArray ValuePayload(const PublishedValue &value);
 // "upper_limit_exceeded" and so on.
 QString EventName(MonitoringEvent event);
 // The event with the text its log line carries.
-QByteArray EventPayload(qint64 seq, MonitoringEvent event, const QString &logText, const QDateTime &time);
+QByteArray EventPayload(qint64 seq, MonitoringEvent event, const QString &logText, const QString &time);

@@ -16,16 +16,6 @@ std::optional<int> ProtocolNumber(const QString &protocol)
     return ok ? std::optional<int>(number) : std::nullopt;
 }
 
-// A list stamp of the present second gets the clock's milliseconds; a
-// value listed with an earlier stamp (a series) keeps that one.
-QDateTime ValueTime(const QDateTime &now, const QString &stamp)
-{
-    if (stamp.isEmpty() || TimeStamp(now) == stamp)
-        return now;
-    const QDateTime listed = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return listed.isValid() ? listed : now;
-}
-
 QString StateName(MqttState state)
 {
     switch (state) {
@@ -96,24 +86,40 @@ void MeasurementPublisher::listLine(const QString &line)
     PublishedValue value;
     value.number = parts->number;
     value.text = parts->valueText.trimmed();
-    value.time = ValueTime(m_ctx.clock().now(), parts->stamp);
-    publishValue(std::move(value));
+    publishValue(std::move(value), listedTime(parts->stamp));
 }
 
 void MeasurementPublisher::typedValue(const QString &valueText)
 {
     PublishedValue value;
     value.text = valueText.trimmed();
-    value.time = m_ctx.clock().now();
     value.typed = true;
-    publishValue(std::move(value));
+    publishValue(std::move(value), m_ctx.clock().now());
 }
 
-void MeasurementPublisher::publishValue(PublishedValue value)
+QDateTime MeasurementPublisher::listedTime(const QString &stamp)
+{
+    const QDateTime now = m_ctx.clock().now();
+    const qint64 second = now.toSecsSinceEpoch();
+    if (second != m_nowSecond) {
+        m_nowSecond = second;
+        m_nowStamp = TimeStamp(now);
+    }
+    if (stamp == m_nowStamp)
+        return now;
+    if (stamp != m_lastStamp) {
+        m_lastStamp = stamp;
+        m_lastStampTime = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return m_lastStampTime.isValid() ? m_lastStampTime : now;
+}
+
+void MeasurementPublisher::publishValue(PublishedValue value, const QDateTime &time)
 {
     if (m_finished)
         return;
     value.seq = ++m_seq;
+    value.time = m_isoTime(time);
     value.reading = m_reader.read(value.text);
     value.protocol = m_protocol;
     m_client.publish({m_topics.value, ValuePayload(value), false});
@@ -123,7 +129,7 @@ void MeasurementPublisher::monitoringEvent(MonitoringEvent event, const QString 
 {
     if (m_finished)
         return;
-    m_client.publish({m_topics.event, EventPayload(++m_seq, event, logText, m_ctx.clock().now()), false});
+    m_client.publish({m_topics.event, EventPayload(++m_seq, event, logText, m_isoTime(m_ctx.clock().now())), false});
 }
 
 void MeasurementPublisher::finish()

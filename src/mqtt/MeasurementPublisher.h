@@ -5,6 +5,7 @@
 #include "MqttClient.h"
 #include "ValueTextNumber.h"
 
+#include <QDateTime>
 #include <QObject>
 
 #include <chrono>
@@ -39,7 +40,10 @@ public:
     const MeasurementTopics &topics() const { return m_topics; }
 
 private:
-    void publishValue(PublishedValue value);
+    void publishValue(PublishedValue value, const QDateTime &time);
+    // The moment of a list line: the clock's, with its milliseconds, for a
+    // stamp of the present second; the stamp's own for an earlier one.
+    QDateTime listedTime(const QString &stamp);
     void traceState(MqttState state, MqttFailure failure, const QString &detail);
 
     AppContext &m_ctx;
@@ -48,6 +52,11 @@ private:
     const std::optional<int> m_protocol;
     MqttClient m_client;
     qint64 m_seq = 0;
+    IsoTimeText m_isoTime;
+    qint64 m_nowSecond = -1;
+    QString m_nowStamp;
+    QString m_lastStamp;
+    QDateTime m_lastStampTime;
     bool m_finished = false;
 };
 

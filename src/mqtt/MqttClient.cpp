@@ -98,16 +98,20 @@ void MqttClient::start()
 
 void MqttClient::publish(MqttMessage message)
 {
+    bool wasEmpty = false;
     {
         const std::lock_guard lock(m_mutex);
         if (int(m_queued.size()) + m_inflight.load() >= m_queueLimit && !m_queued.empty()) {
             m_queued.pop_front();
             ++m_dropped;
         }
+        wasEmpty = m_queued.empty();
         m_queued.push_back(std::move(message));
         updateQueueLength(nullptr);
     }
-    wake();
+    // The loop takes all that is queued once it wakes; one wake-up will do.
+    if (wasEmpty)
+        wake();
 }
 
 int MqttClient::finish(std::chrono::milliseconds wait)

@@ -54,6 +54,12 @@ QList<MqttSubscriber::Message> MqttSubscriber::messages() const
     return m_messages;
 }
 
+qsizetype MqttSubscriber::count() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_messages.size();
+}
+
 QList<MqttSubscriber::Message> MqttSubscriber::messagesOn(const QByteArray &topic) const
 {
     QList<Message> on;
@@ -87,7 +93,7 @@ void MqttSubscriber::onMessage(mosquitto *, void *self, const mosquitto_message 
     const std::lock_guard lock(subscriber->m_mutex);
     subscriber->m_messages.append({QByteArray(message->topic),
                                    QByteArray(static_cast<const char *>(message->payload), message->payloadlen),
-                                   message->retain});
+                                   message->retain, std::chrono::steady_clock::now()});
 }
 
 void MqttSubscriber::onSubscribe(mosquitto *, void *self, int, int, const int *)

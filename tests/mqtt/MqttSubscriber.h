@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <mutex>
 
 struct mosquitto;
@@ -18,6 +19,7 @@ public:
         QByteArray topic;
         QByteArray payload;
         bool retained = false;
+        std::chrono::steady_clock::time_point received;
     };
 
     MqttSubscriber();
@@ -30,6 +32,7 @@ public:
                    const QString &password = QString());
     QList<Message> messages() const;
     QList<Message> messagesOn(const QByteArray &topic) const;
+    qsizetype count() const;
     // Waits, handling events, until `count` messages on the topic have come.
     bool waitFor(const QByteArray &topic, int count, int timeoutMs = 10000) const;
     void clear();

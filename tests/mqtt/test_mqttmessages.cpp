@@ -119,7 +119,7 @@ private Q_SLOTS:
         published.number = parts->number;
         published.text = parts->valueText.trimmed();
         published.reading = ValueTextNumber::ForOnlineProtocol(protocol, decimal, thousands).read(published.text);
-        published.time = QDateTime(QDate(2026, 12, 13), QTime(14, 5, 1, 250), Qt::UTC);
+        published.time = QStringLiteral("2026-12-13T14:05:01.250+00:00");
         published.protocol = protocol.right(1).toInt();
         const QJsonObject json = Json(ValuePayload(published));
         QCOMPARE(json.value(QStringLiteral("seq")).toInteger(), 41);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         typed.seq = 1;
         typed.text = QStringLiteral("+0001.25 mm");
         typed.typed = true;
-        typed.time = QDateTime::currentDateTime();
+        typed.time = IsoTimeWithOffset(QDateTime::currentDateTime());
         const QJsonObject json = Json(ValuePayload(typed));
         QVERIFY(json.value(QStringLiteral("number")).isNull());
         QVERIFY(json.value(QStringLiteral("protocol")).isNull());
@@ -152,7 +152,7 @@ private Q_SLOTS:
     {
         const QJsonObject json = Json(EventPayload(7, MonitoringEvent::UpperLimitExceeded,
                                                    QStringLiteral("Upper limit exceeded since: 2026-12-13 14:05:01 (+21.0 mm)\r\n"),
-                                                   QDateTime(QDate(2026, 12, 13), QTime(14, 5, 1), Qt::UTC)));
+                                                   QStringLiteral("2026-12-13T14:05:01.000+00:00")));
         QCOMPARE(json.value(QStringLiteral("seq")).toInteger(), 7);
         QCOMPARE(json.value(QStringLiteral("event")).toString(), QStringLiteral("upper_limit_exceeded"));
         QCOMPARE(json.value(QStringLiteral("text")).toString(),
@@ -178,6 +178,12 @@ private Q_SLOTS:
         const TimeZone local(zone);
         const QDateTime moment(QDate(2026, 12, 13), QTime(14, 5, 1, 250), Qt::UTC);
         QCOMPARE(IsoTimeWithOffset(moment), expected);
+        // A stream of times gives the same texts, within a second and across one.
+        IsoTimeText stream;
+        QCOMPARE(stream(moment), expected);
+        QCOMPARE(stream(moment.addMSecs(5)), IsoTimeWithOffset(moment.addMSecs(5)));
+        QCOMPARE(stream(moment.addMSecs(750)), IsoTimeWithOffset(moment.addMSecs(750)));
+        QCOMPARE(stream(moment.addSecs(-3601)), IsoTimeWithOffset(moment.addSecs(-3601)));
     }
 
     void brokerAddresses_data()
