@@ -5,6 +5,7 @@
 #include "OnlinePublishing.h"
 #include "OnlineRunFixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +32,30 @@ QJsonObject Json(const MqttSubscriber::Message &message)
     return QJsonDocument::fromJson(message.payload).object();
 }
 
+// A run whose settings publish to a broker of its own, with a subscriber on it.
+struct PublishingRun : OnlineRun
+{
+    MosquittoBroker broker;
+    MqttSubscriber subscriber;
+    QString error;
+
+    PublishingRun(sim::OnlineProtocol protocol, int intervalMs)
+        : OnlineRun(protocol, {12.34}, intervalMs)
+    {
+        if (!broker.start())
+            error = broker.error();
+        else if (!subscriber.connectTo(broker.port()))
+            error = QStringLiteral("the subscriber cannot connect");
+        StoreBroker(broker.port());
+    }
+
+    bool waitConnected()
+    {
+        return QTest::qWaitFor([&] { return window().mqttPanel()->text() == QLatin1String("MQTT connected"); },
+                               BrokerTimeoutMs);
+    }
+};
+
 QStringList EventNames(const QList<MqttSubscriber::Message> &messages)
 {
     QStringList names;
@@ -49,17 +74,14 @@ private Q_SLOTS:
     // What enters the list and what the monitoring logs reaches a subscriber.
     void listValuesAndMonitoringEventsArePublished()
     {
-        MosquittoBroker broker;
-        QVERIFY2(broker.start(), qPrintable(broker.error()));
-        MqttSubscriber subscriber;
-        QVERIFY(subscriber.connectTo(broker.port()));
-        OnlineRun run(sim::OnlineProtocol::Two, {12.34}, 100);
-        StoreBroker(broker.port());
+        PublishingRun run(sim::OnlineProtocol::Two, 100);
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        MqttSubscriber &subscriber = run.subscriber;
         run.start();
         frmOnline &w = run.window();
         QVERIFY(WaitForDevicePanel(w));
         const QByteArray base = "tavo/Protokoll_2/COM2/";
-        QVERIFY(QTest::qWaitFor([&] { return w.mqttPanel()->text() == QLatin1String("MQTT connected"); }, BrokerTimeoutMs));
+        QVERIFY(run.waitConnected());
         QVERIFY(w.mqttPanel()->isVisible());
         QVERIFY2(w.mqttPanel()->toolTip().contains(QStringLiteral("Values go to %1value").arg(QString::fromUtf8(base))),
                  qPrintable(w.mqttPanel()->toolTip()));
@@ -105,12 +127,9 @@ private Q_SLOTS:
 
     void typedValuesArePublished()
     {
-        MosquittoBroker broker;
-        QVERIFY2(broker.start(), qPrintable(broker.error()));
-        MqttSubscriber subscriber;
-        QVERIFY(subscriber.connectTo(broker.port()));
-        OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
-        StoreBroker(broker.port());
+        PublishingRun run(sim::OnlineProtocol::One, 50);
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        MqttSubscriber &subscriber = run.subscriber;
         run.start();
         run.window().mnuSend->trigger();
         QVERIFY(QTest::qWaitFor([&] { return run.typed.size() >= 2; }, BrokerTimeoutMs));
@@ -125,15 +144,13 @@ private Q_SLOTS:
     // how much waits, and the values follow when it is back.
     void brokerAwayKeepsTheListAndQueues()
     {
-        MosquittoBroker broker;
-        QVERIFY2(broker.start(), qPrintable(broker.error()));
-        MqttSubscriber subscriber;
-        QVERIFY(subscriber.connectTo(broker.port()));
-        OnlineRun run(sim::OnlineProtocol::One, {12.34}, 50);
-        StoreBroker(broker.port());
+        PublishingRun run(sim::OnlineProtocol::One, 50);
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        MosquittoBroker &broker = run.broker;
+        MqttSubscriber &subscriber = run.subscriber;
         run.start();
         frmOnline &w = run.window();
-        QVERIFY(QTest::qWaitFor([&] { return w.mqttPanel()->text() == QLatin1String("MQTT connected"); }, BrokerTimeoutMs));
+        QVERIFY(run.waitConnected());
         QVERIFY(run.waitForLines(2));
 
         broker.stop();
@@ -145,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(run.waitForLines(before + 10));
 
         QVERIFY2(broker.start(), qPrintable(broker.error()));
-        QVERIFY(QTest::qWaitFor([&] { return w.mqttPanel()->text() == QLatin1String("MQTT connected"); }, BrokerTimeoutMs));
+        QVERIFY(run.waitConnected());
         const int listed = w.measurementList().count();
         QVERIFY(subscriber.waitFor("tavo/Protokoll_1/COM2/value", listed, BrokerTimeoutMs));
         QList<int> numbers;
@@ -212,6 +229,37 @@ private Q_SLOTS:
         QVERIFY(!w.publishing().active());
         QVERIFY(!w.mqttPanel()->isVisible());
         QCOMPARE(subscriber.messagesOn(base + "status").last().payload, QByteArray("offline"));
+    }
+
+    // Alt and a letter reaches each field of the page, in every language.
+    void brokerPageMnemonicsDiffer_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"english", "german", "french", "spain"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+    void brokerPageMnemonicsDiffer()
+    {
+        QFETCH(QString, language);
+        FakeSeams fakes;
+        AppContext ctx(fakes.seams());
+        ctx.ProgramDirectory = ShippedProgramDirectory();
+        LoadLanguage(ctx, language);
+        MqttOptionsPage page(ctx);
+        QStringList texts;
+        for (const QLabel *label : page.findChildren<QLabel *>()) {
+            if (label->buddy())
+                texts.append(label->text());
+        }
+        for (const QAbstractButton *button : page.findChildren<QAbstractButton *>())
+            texts.append(button->text());
+        QMap<QKeySequence, QString> seen;
+        for (const QString &text : texts) {
+            const QKeySequence key = QKeySequence::mnemonic(text);
+            QVERIFY2(!key.isEmpty(), qPrintable(text));
+            QVERIFY2(!seen.contains(key), qPrintable(text + QStringLiteral(" and ") + seen.value(key)));
+            seen.insert(key, text);
+        }
     }
 
     void testButtonNamesTlsAndRefusal_data()

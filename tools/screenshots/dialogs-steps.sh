@@ -21,6 +21,16 @@ click_in() {
     pause 0.5
 }
 
+# A broker on this machine, so the online window shows itself publishing.
+broker_port=$(( 20000 + RANDOM % 20000 ))
+cat > "$home/mosquitto.conf" <<CONF
+listener $broker_port 127.0.0.1
+allow_anonymous true
+persistence false
+user $(id -un)
+CONF
+$(command -v mosquitto || echo /usr/sbin/mosquitto) -c "$home/mosquitto.conf" >/dev/null 2>&1 &
+
 settings() {
     mkdir -p "$home/Tavo Connect"
     cat > "$home/Tavo Connect/Tavo Connect.conf" <<CONF
@@ -31,6 +41,12 @@ port=COM1
 Port=COM2
 settings="4800,n,8,2"
 Protokoll=Protokoll_2
+
+[MQTT]
+Enabled=Ja
+Host=127.0.0.1
+Port=$broker_port
+TopicPrefix=plant/hall-2
 
 [Ports]
 COM1=$1
@@ -64,7 +80,7 @@ read_module() {
 }
 
 pass() {
-    local lang=$1 switch=$2 help=$3 about=$4 extras=$5 options=$6 settingsKey=$7 profile=$8
+    local lang=$1 switch=$2 help=$3 about=$4 extras=$5 options=$6 settingsKey=$7 profile=$8 testKey=$9
     echo "$lang:"
     build/bin/tavo-sim module --device 2 > "$home/module.out" 2>/dev/null &
     local sim=$!
@@ -139,7 +155,15 @@ pass() {
     key "$settingsKey"
     pause 1
     shot "$lang-15-online-options"
+    # The broker page, after its connection test.
+    key ctrl+Tab
+    key "alt+$testKey"
+    pause 1.5
+    shot "$lang-15b-online-options-broker"
     key Escape
+    # The window publishing: the broker panel at the right of the status bar.
+    pause 2
+    shot "$lang-15c-online-publishing"
     stop_program
     kill "$sim" "$onlineSim" 2>/dev/null
     wait "$sim" "$onlineSim" 2>/dev/null
@@ -161,6 +185,6 @@ pass() {
     wait "$sim" 2>/dev/null
 }
 
-pass en /ENGLISH h a x o s p
-pass de /DEUTSCH h i x o e p
+pass en /ENGLISH h a x o s p n
+pass de /DEUTSCH h i x o e p v
 echo "Screenshots in $out"
