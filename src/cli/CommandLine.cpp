@@ -245,6 +245,8 @@ int RunCaptureCommand(CommandContext &run, const CommandOptions &options)
     if (options.isSet(QStringLiteral("no-ack")))
         ctx.NoAck = true;
     std::optional<MqttSettings> broker;
+    if (options.isSet(QStringLiteral("topic-prefix")) && !options.isSet(QStringLiteral("mqtt")))
+        return UsageError(ctx, CliString(ctx, CliText::PrefixWithoutBroker, "--topic-prefix needs --mqtt."));
     if (options.isSet(QStringLiteral("mqtt"))) {
         broker = BrokerFromOptions(ctx, options);
         if (!broker)

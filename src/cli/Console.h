@@ -35,6 +35,7 @@ inline constexpr int WaitingForValues = 888;
 inline constexpr int InvalidBroker = 918;
 inline constexpr int PublishingTo = 919;
 inline constexpr int MessagesNotSent = 920;
+inline constexpr int PrefixWithoutBroker = 921;
 }
 
 // A language text, or the English fallback when no module holds it.

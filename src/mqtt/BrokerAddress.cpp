@@ -13,12 +13,21 @@ std::optional<int> PortNumber(const QString &text)
     return port;
 }
 
+// A name, an IPv4 address, or an IPv6 address (hex digits and colons, an
+// IPv4 tail, a zone after '%'); never brackets, blanks or control characters.
 bool UsableHost(const QString &host)
 {
     if (host.isEmpty())
         return false;
-    for (const QChar c : host) {
-        if (c.isSpace() || c.category() == QChar::Other_Control || c == QLatin1Char('/'))
+    static const QString Ipv6Characters = QStringLiteral("0123456789abcdefABCDEF:.");
+    const bool ipv6 = host.contains(QLatin1Char(':'));
+    const qsizetype zone = host.indexOf(QLatin1Char('%'));
+    for (qsizetype i = 0; i < host.size(); ++i) {
+        const QChar c = host.at(i);
+        if (c.isSpace() || c.category() == QChar::Other_Control || c == QLatin1Char('/') || c == QLatin1Char('[')
+            || c == QLatin1Char(']'))
+            return false;
+        if (ipv6 && (zone < 0 || i < zone) && !Ipv6Characters.contains(c))
             return false;
     }
     return true;

@@ -776,6 +776,8 @@ void TestCommandLine::usageErrors_data()
                                  << "Give the broker as HOST or HOST:PORT (port 1 to 65535). --mqtt broker:99999";
     QTest::newRow("broker host") << QStringList{"capture", "--port", "COM1", "--protocol", "1", "--csv", "x.csv", "--mqtt", ":1883"}
                                  << "Give the broker as HOST or HOST:PORT";
+    QTest::newRow("prefix alone") << QStringList{"capture", "--port", "COM1", "--protocol", "1", "--csv", "x.csv", "--topic-prefix", "p"}
+                                  << "--topic-prefix needs --mqtt.";
 }
 
 void TestCommandLine::usageErrors()

@@ -205,6 +205,10 @@ private Q_SLOTS:
         QTest::newRow("open bracket") << "[::1:1883" << false << "" << 0;
         QTest::newRow("blank inside") << "bro ker" << false << "" << 0;
         QTest::newRow("a path") << "mqtt://broker" << false << "" << 0;
+        QTest::newRow("IPv6 with a zone") << "[fe80::1%eth0]:1883" << true << "fe80::1%eth0" << 1883;
+        // Found by fuzzing: two colons made a name an IPv6 address that its own brackets then broke.
+        QTest::newRow("colons in a name") << "broker:99k1]:19999" << false << "" << 0;
+        QTest::newRow("bracket in a name") << "bro]ker" << false << "" << 0;
     }
     void brokerAddresses()
     {
