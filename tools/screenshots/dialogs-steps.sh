@@ -29,7 +29,11 @@ allow_anonymous true
 persistence false
 user $(id -un)
 CONF
-$(command -v mosquitto || echo /usr/sbin/mosquitto) -c "$home/mosquitto.conf" >/dev/null 2>&1 &
+start_broker() {
+    $(command -v mosquitto || echo /usr/sbin/mosquitto) -c "$home/mosquitto.conf" >/dev/null 2>&1 &
+    broker=$!
+}
+start_broker
 
 settings() {
     mkdir -p "$home/Tavo Connect"
@@ -164,6 +168,12 @@ pass() {
     # The window publishing: the broker panel at the right of the status bar.
     pause 2
     shot "$lang-15c-online-publishing"
+    # The broker gone: the panel says so in red and counts the waiting values.
+    kill "$broker" 2>/dev/null
+    wait "$broker" 2>/dev/null
+    pause 4
+    shot "$lang-15d-online-broker-away"
+    start_broker
     stop_program
     kill "$sim" "$onlineSim" 2>/dev/null
     wait "$sim" "$onlineSim" 2>/dev/null
