@@ -113,7 +113,7 @@ else
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
     # Computed from the programs' libraries, plus the SVG plugins loaded at run time.
-    for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6printsupport6 libqt6charts6 libx11-6 libxtst6 libqt6svg6; do
+    for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6printsupport6 libqt6charts6 libx11-6 libxtst6 libqt6svg6 libmosquitto1; do
         grep -Eq "(^|, )$library( |,|$)" <<< "$depends" || fail "package does not depend on $library"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = tavo-connect ] || fail "package name"
