@@ -7,6 +7,7 @@
 #include "Language.h"
 #include "MeasurementList.h"
 #include "ModuleSimulatorHost.h"
+#include "OnlineRunFixture.h"
 #include "OnlineSimulatorHost.h"
 #include "PortMapping.h"
 #include "PortReconnector.h"
@@ -37,42 +38,10 @@
 
 namespace {
 
-constexpr int ArrivalTimeoutMs = 10000;
 // The alarm colour of the status texts.
 const QColor Red(255, 0, 0);
 // The retry once a second, the reset pause of the second protocol and a tick.
 constexpr int ReturnTimeoutMs = 8000;
-
-QSettings Store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"),
-                     QStringLiteral("Tavo Connect"));
-}
-
-class RecordingBackend final : public KeystrokeBackend
-{
-public:
-    explicit RecordingBackend(QList<QList<KeyStroke>> &typed) : m_typed(typed) {}
-    bool available(QString *) override { return true; }
-    void type(const QList<KeyStroke> &strokes) override { m_typed.append(strokes); }
-
-private:
-    QList<QList<KeyStroke>> &m_typed;
-};
-
-// The program's clock five times faster than the real one.
-class FastClock
-{
-public:
-    explicit FastClock(SettableClock &clock)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [&clock] { clock.advanceSeconds(0.25); });
-        m_timer.start(50);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 // The values 1, 2, 3 ... mm, so each one tells its place in the stream.
 QList<double> NumberedValues()
@@ -97,53 +66,18 @@ std::pair<int, double> NumberAndValue(const QString &line)
 
 // The online window against a simulated instrument on COM2, reached through
 // a stable device name.
-struct OnlineRun
+struct ReconnectRun : OnlineRun
 {
-    TemporarySettings settings;
-    FakeSeams fakes;
-    AppContext ctx{fakes.seams()};
-    AppWindows windows{ctx};
     StableDeviceName name;
-    std::unique_ptr<sim::OnlineSimulatorHost> instrument;
-    QList<QList<KeyStroke>> typed;
-    int quits = 0;
 
-    explicit OnlineRun(sim::OnlineProtocol protocol, int intervalMs = 200)
+    explicit ReconnectRun(sim::OnlineProtocol protocol, int intervalMs = 200)
+        : OnlineRun(protocol, NumberedValues(), intervalMs)
     {
-        QLocale::setDefault(QLocale::c());
-        ctx.ProgramDirectory = ShippedProgramDirectory();
-        QString language = QStringLiteral("english");
-        LoadLanguage(ctx, language);
-        windows.setQuitAction([this] { ++quits; });
-        sim::OnlineSimulatorOptions options;
-        options.engine.protocol = protocol;
-        options.engine.values = NumberedValues();
-        options.engine.intervalMs = intervalMs;
-        instrument = std::make_unique<sim::OnlineSimulatorHost>(options);
-        instrument->start();
         name.pointTo(instrument->devicePath());
         AssignSerialDevice(ctx, 2, name.path());
-        const char *names[] = {"", "Protokoll_1", "Protokoll_2", "Protokoll_3"};
-        const char *parameters[] = {"", "2400,n,7,2", "4800,n,8,2", "9600,n,8,1"};
-        QSettings store = Store();
-        store.setValue(QStringLiteral("Onlinemode/Port"), QStringLiteral("COM2"));
-        store.setValue(QStringLiteral("Onlinemode/settings"), QLatin1String(parameters[int(protocol)]));
-        store.setValue(QStringLiteral("Onlinemode/Protokoll"), QLatin1String(names[int(protocol)]));
-        window().setKeystrokeBackend(std::make_unique<RecordingBackend>(typed));
     }
 
-    frmOnline &window() { return windows.online(); }
-    void start()
-    {
-        window().show();
-        window().frmOnlineLaden();
-    }
-    QStringList lines() { return window().measurementList().lines(); }
     int count() { return window().measurementList().count(); }
-    bool waitForLines(int lines)
-    {
-        return QTest::qWaitFor([&] { return count() >= lines; }, ArrivalTimeoutMs);
-    }
     // Pulls the cable between two values, once the program has every value
     // sent so far (received counts them).
     bool unplugBetweenValues(const std::function<int()> &received)
@@ -166,11 +100,6 @@ struct OnlineRun
         return QTest::qWaitFor([&] { return window().panel(3)->text() == text; }, timeoutMs);
     }
 };
-
-bool WaitForDevicePanel(frmOnline &w)
-{
-    return QTest::qWaitFor([&] { return w.frmControl[1]->isEnabled() && !w.TimerReset->isActive(); }, ArrivalTimeoutMs);
-}
 
 QList<bool> ButtonStates(const frmOnline &w)
 {
@@ -209,7 +138,7 @@ void TestReconnect::listGoesOnAfterTheDeviceReturns_data()
 void TestReconnect::listGoesOnAfterTheDeviceReturns()
 {
     QFETCH(sim::OnlineProtocol, protocol);
-    OnlineRun run(protocol);
+    ReconnectRun run(protocol);
     QTemporaryDir traceFolder;
     run.ctx.DebugFilePath = traceFolder.filePath(QStringLiteral("debug.txt"));
     run.start();
@@ -261,7 +190,7 @@ void TestReconnect::listGoesOnAfterTheDeviceReturns()
 // make a value no one measured.
 void TestReconnect::telegramCutByTheLossIsNotMerged()
 {
-    OnlineRun run(sim::OnlineProtocol::One);
+    ReconnectRun run(sim::OnlineProtocol::One);
     run.unplug();
     auto line = std::make_unique<PseudoTerminal>();
     QVERIFY(run.name.pointTo(line->slavePath()));
@@ -289,7 +218,7 @@ void TestReconnect::telegramCutByTheLossIsNotMerged()
 
 void TestReconnect::deviceControlGetsItsStartUpCommandsAgain()
 {
-    OnlineRun run(sim::OnlineProtocol::Two, 100);
+    ReconnectRun run(sim::OnlineProtocol::Two, 100);
     run.start();
     frmOnline &w = run.window();
     QVERIFY(WaitForDevicePanel(w));
@@ -334,7 +263,7 @@ void TestReconnect::deviceControlGetsItsStartUpCommandsAgain()
 
 void TestReconnect::idleDeviceControlIsResetAsAtTheStart()
 {
-    OnlineRun run(sim::OnlineProtocol::Two, 100);
+    ReconnectRun run(sim::OnlineProtocol::Two, 100);
     run.start();
     frmOnline &w = run.window();
     QVERIFY(WaitForDevicePanel(w));
@@ -366,7 +295,7 @@ void TestReconnect::idleDeviceControlIsResetAsAtTheStart()
 // them is the disturbance the freshness rule makes of it, nothing more.
 void TestReconnect::monitoringLogsTheLossAndTheReturn()
 {
-    OnlineRun run(sim::OnlineProtocol::Two, 100);
+    ReconnectRun run(sim::OnlineProtocol::Two, 100);
     run.start();
     frmOnline &w = run.window();
     QVERIFY(WaitForDevicePanel(w));
@@ -407,7 +336,7 @@ void TestReconnect::monitoringLogsTheLossAndTheReturn()
 
 void TestReconnect::keystrokeModeKeepsTyping()
 {
-    OnlineRun run(sim::OnlineProtocol::One);
+    ReconnectRun run(sim::OnlineProtocol::One);
     run.start();
     frmOnline &w = run.window();
     w.mnuSend->trigger();
@@ -445,7 +374,7 @@ void TestReconnect::userEndsTheWait_data()
 void TestReconnect::userEndsTheWait()
 {
     QFETCH(QString, action);
-    OnlineRun run(sim::OnlineProtocol::One);
+    ReconnectRun run(sim::OnlineProtocol::One);
     run.start();
     frmOnline &w = run.window();
     QVERIFY(run.waitForLines(2));
