@@ -52,13 +52,13 @@ FrmMain::FrmMain(AppContext &ctx, AppWindows &windows)
     buildControls();
     resize(820, 640);
     connect(&m_reconnector, &PortReconnector::waitingForDevice, this, [this](const QString &reason) {
-        ShowPortPanel(panel(3), m_ctx.Text(840).arg(m_ctx.ComPort), true);
+        ShowPanelText(panel(3), m_ctx.Text(840).arg(m_ctx.ComPort), true);
         Trace(m_ctx, QStringLiteral("Sub frmMain.MSComm1: Gerät verloren, neuer Versuch jede Sekunde: ") + reason);
     });
     connect(&m_reconnector, &PortReconnector::waitAbandoned, this,
-            [this] { ShowPortPanel(panel(3), m_ctx.ComPort, false); });
+            [this] { ShowPanelText(panel(3), m_ctx.ComPort, false); });
     connect(&m_reconnector, &PortReconnector::reconnected, this, [this] {
-        ShowPortPanel(panel(3), m_ctx.ComPort, false);
+        ShowPanelText(panel(3), m_ctx.ComPort, false);
         Trace(m_ctx, QStringLiteral("Sub frmMain.MSComm1: Gerät wieder da, %1 geöffnet").arg(MSComm1.device()));
     });
     // Queued, so the retries run while the message is read.

@@ -132,17 +132,32 @@ QFrame *WaitFrame(QWidget *parent, QLabel *&label)
     return frame;
 }
 
+namespace {
+
+constexpr int ClockPanelWidth = 80;
+constexpr int PanelWidth = 70;
+
+QLabel *NewPanel(QStatusBar *bar, const QString &name, int minimumWidth)
+{
+    auto *label = new QLabel(bar);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumWidth(minimumWidth);
+    label->setContentsMargins(4, 0, 4, 0);
+    return label;
+}
+
+} // namespace
+
 StatusPanels::StatusPanels(QStatusBar *bar, int count, const AppContext &ctx)
     : QObject(bar)
     , m_ctx(ctx)
+    , m_bar(bar)
 {
     for (int number = 1; number <= count; ++number) {
-        auto *label = new QLabel(bar);
-        label->setObjectName(bar->objectName() + QStringLiteral("_%1").arg(number));
-        label->setFrameShape(QFrame::StyledPanel);
-        label->setFrameShadow(QFrame::Sunken);
-        label->setMinimumWidth(number <= 2 ? 80 : 70);
-        label->setContentsMargins(4, 0, 4, 0);
+        QLabel *label = NewPanel(bar, bar->objectName() + QStringLiteral("_%1").arg(number),
+                                 number <= 2 ? ClockPanelWidth : PanelWidth);
         if (number == count)
             bar->addWidget(label, 1);
         else
@@ -158,6 +173,15 @@ StatusPanels::StatusPanels(QStatusBar *bar, int count, const AppContext &ctx)
     refreshClock();
 }
 
+QLabel *StatusPanels::addPermanent(const QString &name)
+{
+    QLabel *label = NewPanel(m_bar, name, PanelWidth);
+    label->hide();
+    m_bar->addPermanentWidget(label);
+    m_permanent.push_back(label);
+    return label;
+}
+
 // Room the status bar keeps around and between its panels.
 constexpr int PanelRoom = 8;
 
@@ -169,11 +193,15 @@ bool StatusPanels::eventFilter(QObject *watched, QEvent *event)
         int needed = PanelRoom * 2 + bar->style()->pixelMetric(QStyle::PM_SizeGripSize);
         for (size_t i = 0; i < m_panels.size(); ++i) {
             QLabel *label = m_panels[i];
-            const int floor = i < 2 ? 80 : 70;
+            const int floor = i < 2 ? ClockPanelWidth : PanelWidth;
             const int wanted = std::max(floor, label->sizeHint().width());
             if (label->minimumWidth() != wanted)
                 label->setMinimumWidth(wanted);
             needed += wanted + PanelRoom;
+        }
+        for (const QLabel *label : m_permanent) {
+            if (!label->isHidden())
+                needed += std::max(PanelWidth, label->sizeHint().width()) + PanelRoom;
         }
         QWidget *window = bar->window();
         if (window && window != bar && window->minimumWidth() < needed)
@@ -199,11 +227,11 @@ void StatusPanels::refreshClock()
         m_panels[1]->setText(locale.toString(now.date(), QLocale::ShortFormat));
 }
 
-void ShowPortPanel(QLabel *panel, const QString &text, bool waiting)
+void ShowPanelText(QLabel *panel, const QString &text, bool alarm)
 {
     panel->setText(text);
     QPalette palette = panel->palette();
-    palette.setColor(QPalette::WindowText, waiting ? QColor(255, 0, 0) : panel->parentWidget()->palette().color(QPalette::WindowText));
+    palette.setColor(QPalette::WindowText, alarm ? QColor(255, 0, 0) : panel->parentWidget()->palette().color(QPalette::WindowText));
     panel->setPalette(palette);
 }
 

@@ -41,6 +41,8 @@ public:
 
     QLabel *panel(int number) const;
     int count() const { return static_cast<int>(m_panels.size()); }
+    // A panel at the right end, outside the numbered ones; hidden until shown.
+    QLabel *addPermanent(const QString &name);
     void refreshClock();
 
 protected:
@@ -48,16 +50,18 @@ protected:
 
 private:
     const AppContext &m_ctx;
+    QStatusBar *m_bar;
     std::vector<QLabel *> m_panels;
+    std::vector<QLabel *> m_permanent;
     QTimer *m_clockTimer = nullptr;
 };
 
 // Language texts break lines with a lone carriage return; widgets want "\n".
 QString DisplayText(const QString &text);
 
-// The port panel while the port waits for its lost device: the text in the
-// alarm red, and back to the usual colour once waiting is over.
-void ShowPortPanel(QLabel *panel, const QString &text, bool waiting);
+// A status panel's text, in the alarm red while something is amiss (a port
+// waiting for its lost device, a broker away), else in the usual colour.
+void ShowPanelText(QLabel *panel, const QString &text, bool alarm);
 
 // The fixed-pitch font of the value lists, so their columns line up.
 QFont FixedPitchListFont();

@@ -131,7 +131,7 @@ frmOnline::frmOnline(AppContext &ctx, AppWindows &windows)
         [this](MonitoringEvent event, const QString &text) { m_publishing->monitoringEvent(event, text); });
     m_reconnect = std::make_unique<OnlineReconnect>(
         m_ctx, MSComm1, *m_receiver, *m_controls, [this](const QString &text, const QString &tip) {
-            ShowPortPanel(panel(3), text, !tip.isEmpty());
+            ShowPanelText(panel(3), text, !tip.isEmpty());
             panel(3)->setToolTip(tip.isEmpty() ? m_ctx.Text(65) : tip);
         });
 }
@@ -254,12 +254,7 @@ void frmOnline::buildControls()
 
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     m_panels = new StatusPanels(statusBar(), 5, m_ctx);
-    m_mqttPanel = Named(new QLabel(statusBar()), QStringLiteral("StatusBar1_Mqtt"));
-    m_mqttPanel->setFrameShape(QFrame::StyledPanel);
-    m_mqttPanel->setFrameShadow(QFrame::Sunken);
-    m_mqttPanel->setContentsMargins(4, 0, 4, 0);
-    m_mqttPanel->hide();
-    statusBar()->addPermanentWidget(m_mqttPanel);
+    m_mqttPanel = m_panels->addPermanent(QStringLiteral("StatusBar1_Mqtt"));
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -662,7 +657,7 @@ void frmOnline::showPublishingStatus()
     m_mqttPanel->setText(status.text);
     m_mqttPanel->setToolTip(status.toolTip);
     m_mqttPanel->setAccessibleDescription(status.toolTip);
-    ShowPortPanel(m_mqttPanel, status.text, status.alarm);
+    ShowPanelText(m_mqttPanel, status.text, status.alarm);
 }
 
 void frmOnline::showDeviceControlPanel(bool deviceControl)

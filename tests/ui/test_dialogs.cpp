@@ -450,6 +450,23 @@ void TestDialogs::statusPanelsFitAtMinimumSize()
         QVERIFY(offline.panel(number)->width() >= offline.panel(number)->minimumSizeHint().width());
     }
     QVERIFY(offline.panel(6)->geometry().right() <= offline.statusBar()->width());
+
+    // The online window with its broker panel showing a long German state.
+    frmOnline &online = run.online();
+    online.Timer2->stop();
+    online.panel(3)->setText(QStringLiteral("COM2: Gerät getrennt, warte auf das Gerät ..."));
+    online.mqttPanel()->setText(QStringLiteral("MQTT verbindet neu, 100000 in Warteschlange"));
+    online.mqttPanel()->show();
+    online.resize(online.minimumSizeHint());
+    QApplication::processEvents();
+    online.resize(online.minimumSize());
+    QApplication::processEvents();
+    for (int number = 1; number < 5; ++number)
+        QVERIFY2(online.panel(number)->geometry().right() < online.panel(number + 1)->geometry().left(),
+                 qPrintable(QStringLiteral("panels %1 and %2").arg(number).arg(number + 1)));
+    QVERIFY(online.panel(5)->geometry().right() < online.mqttPanel()->geometry().left());
+    QVERIFY(online.mqttPanel()->width() >= online.mqttPanel()->minimumSizeHint().width());
+    QVERIFY(online.mqttPanel()->geometry().right() <= online.statusBar()->width());
 }
 
 QTEST_MAIN(TestDialogs)
