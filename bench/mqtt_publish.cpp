@@ -46,16 +46,30 @@ constexpr int LatencyRatePerSecond = 500;
 const QString Stamp = QStringLiteral("2026-03-08 16:06:09");
 const QString Value = QStringLiteral("+0012.34 mm");
 
-bool WaitForCount(const MqttSubscriber &subscriber, qsizetype count, int timeoutMs)
+// Every value arrived, or says how many did not.
+bool AllArrived(const MqttSubscriber &subscriber, int count)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(60000);
     while (subscriber.count() < count) {
-        if (deadline.hasExpired())
+        if (deadline.hasExpired()) {
+            std::fprintf(stderr, "published values missing: %lld of %d\n", qlonglong(count - subscriber.count()), count);
             return false;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::usleep(200);
     }
     return true;
+}
+
+// Values listed as fast as the window takes them; a receive step brings a few
+// values and lets the window repaint.
+void ListValues(frmOnline &window, int count)
+{
+    for (int i = 1; i <= count; ++i) {
+        window.appendListLine(ListLine(i, Value, Stamp));
+        if (i % 4 == 0)
+            QCoreApplication::processEvents();
+    }
 }
 
 double Percentile(std::vector<double> values, double share)
@@ -97,10 +111,8 @@ int main(int argc, char **argv)
         const QByteArray payload(160, 'x');
         for (int i = 0; i < Count; ++i)
             client.publish({QByteArrayLiteral("bench/raw"), payload, false});
-        if (!WaitForCount(subscriber, Count, 60000)) {
-            std::fprintf(stderr, "raw messages missing\n");
+        if (!AllArrived(subscriber, Count))
             return 1;
-        }
         std::printf("mqtt_client_values_per_s=%.0f\n", Count / Seconds(timer));
         client.finish(std::chrono::seconds(3));
         subscriber.clear();
@@ -123,11 +135,7 @@ int main(int argc, char **argv)
     // The window alone, for comparison: the list is the dearer part.
     QElapsedTimer timer;
     timer.start();
-    for (int i = 1; i <= ThroughputValues; ++i) {
-        window.appendListLine(ListLine(i, Value, Stamp));
-        if (i % 4 == 0) // a receive step brings a few values and lets the window repaint
-            QCoreApplication::processEvents();
-    }
+    ListValues(window, ThroughputValues);
     std::printf("window_values_per_s=%.0f\n", ThroughputValues / Seconds(timer));
     window.cmdDelAll_Click();
 
@@ -153,25 +161,17 @@ int main(int argc, char **argv)
         if (i % 4 == 0)
             QCoreApplication::processEvents();
     }
-    if (!WaitForCount(subscriber, ThroughputValues, 60000)) {
-        std::fprintf(stderr, "published values missing: %lld\n", qlonglong(subscriber.count()));
+    if (!AllArrived(subscriber, ThroughputValues))
         return 1;
-    }
     std::printf("mqtt_values_per_s=%.0f\n", ThroughputValues / Seconds(timer));
     std::printf("mqtt_publish_call_us=%.2f\n", double(callNs) / 1000.0 / ThroughputValues);
     subscriber.clear();
 
     // The whole window, listing and publishing: the list stays the dearer part.
     timer.restart();
-    for (int i = 1; i <= ThroughputValues; ++i) {
-        window.appendListLine(ListLine(i, Value, Stamp));
-        if (i % 4 == 0)
-            QCoreApplication::processEvents();
-    }
-    if (!WaitForCount(subscriber, ThroughputValues, 60000)) {
-        std::fprintf(stderr, "published values missing: %lld\n", qlonglong(subscriber.count()));
+    ListValues(window, ThroughputValues);
+    if (!AllArrived(subscriber, ThroughputValues))
         return 1;
-    }
     std::printf("window_with_mqtt_values_per_s=%.0f\n", ThroughputValues / Seconds(timer));
     window.cmdDelAll_Click();
     subscriber.clear();
@@ -189,10 +189,8 @@ int main(int argc, char **argv)
         listed[size_t(i)] = SteadyClock::now();
         window.appendListLine(ListLine(ThroughputValues + i, Value, Stamp));
     }
-    if (!WaitForCount(subscriber, LatencyValues, 60000)) {
-        std::fprintf(stderr, "published values missing\n");
+    if (!AllArrived(subscriber, LatencyValues))
         return 1;
-    }
     std::vector<double> latencies;
     const qint64 firstSeq = 2 * ThroughputValues;
     for (const auto &message : subscriber.messages()) {

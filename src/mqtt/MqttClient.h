@@ -82,7 +82,6 @@ public:
     int queueLength() const { return m_queueLength.load(); }
     // Given up because the queue was full.
     qint64 dropped() const { return m_dropped.load(); }
-    const MqttEndpoint &endpoint() const { return m_endpoint; }
 
 Q_SIGNALS:
     // From the owner's thread. failure and detail tell why a Waiting state came.

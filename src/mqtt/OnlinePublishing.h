@@ -38,7 +38,6 @@ public:
     void monitoringEvent(MonitoringEvent event, const QString &logText);
 
     bool active() const { return m_publisher != nullptr; }
-    MeasurementPublisher *publisher() const { return m_publisher.get(); }
 
     // The status panel: hidden while nothing is published.
     struct Status

@@ -4,6 +4,7 @@
 #include "ListTrendFeed.h"
 #include "TrendPane.h"
 #include "ValueTextNumber.h"
+#include "WindowParts.h"
 
 #include <QAbstractItemModel>
 #include <QShortcut>
@@ -39,7 +40,7 @@ FrmProfil::FrmProfil(AppContext &ctx, QAbstractItemModel &valueList, QWidget *pa
 
 void FrmProfil::applyTexts()
 {
-    setWindowTitle(m_ctx.AppName + QStringLiteral(" - ") + QString(m_ctx.Text(865)).remove(QLatin1Char('&')));
+    setWindowTitle(m_ctx.AppName + QStringLiteral(" - ") + WithoutMnemonic(m_ctx.Text(865)));
     m_pane->applyTexts();
     showUnit();
 }

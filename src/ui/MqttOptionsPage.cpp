@@ -20,9 +20,9 @@
 namespace {
 
 // A label text without its mnemonic and colon, for a message.
-QString Bare(QString text)
+QString Bare(const QString &label)
 {
-    text.remove(QLatin1Char('&'));
+    QString text = WithoutMnemonic(label);
     while (text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char(' ')))
         text.chop(1);
     return text;

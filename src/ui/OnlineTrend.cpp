@@ -103,7 +103,7 @@ bool OnlineTrend::plotShown() const
 void OnlineTrend::applyTexts()
 {
     mnuTrend->setText(m_ctx.Text(850));
-    const QString plain = QString(m_ctx.Text(850)).remove(QLatin1Char('&'));
+    const QString plain = WithoutMnemonic(m_ctx.Text(850));
     m_toolButton->setToolTip(plain);
     m_toolButton->setAccessibleName(plain);
     if (m_tabs) {

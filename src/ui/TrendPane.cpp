@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "SaveFiles.h"
 #include "Trace.h"
+#include "WindowParts.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -78,9 +79,9 @@ void TrendPane::applyTexts()
     mnExportSvg->setText(m_ctx.Text(861));
     m_hint->setText(m_ctx.Text(m_xAxis == TrendChartView::Axis::Time ? 864 : 866));
     for (QToolButton *button : {cmdFollow, cmdResetView, cmdExport})
-        button->setAccessibleName(button->text().remove(QLatin1Char('&')));
+        button->setAccessibleName(WithoutMnemonic(button->text()));
     // The plot takes the keyboard for Home; its drawing area is reached too.
-    const QString plotName = QString(m_ctx.Text(m_xAxis == TrendChartView::Axis::Time ? 850 : 865)).remove(QLatin1Char('&'));
+    const QString plotName = WithoutMnemonic(m_ctx.Text(m_xAxis == TrendChartView::Axis::Time ? 850 : 865));
     m_chart->setAccessibleName(plotName);
     m_chart->viewport()->setAccessibleName(plotName);
 }
@@ -93,7 +94,7 @@ void TrendPane::exportChart(const QString &suffix)
 void ExportTrendChart(AppContext &ctx, TrendChartView &chart, const QString &suffix)
 {
     SaveDialogRequest request;
-    request.title = QString(ctx.Text(suffix == QLatin1String("svg") ? 861 : 860)).remove(QLatin1Char('&'));
+    request.title = WithoutMnemonic(ctx.Text(suffix == QLatin1String("svg") ? 861 : 860));
     request.title.remove(QStringLiteral("..."));
     request.title.remove(QChar(0x2026));
     request.defaultSuffix = suffix;

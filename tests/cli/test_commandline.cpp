@@ -95,6 +95,25 @@ void StoreSetting(const QString &key, const QString &value)
     store.sync();
 }
 
+// A simulated instrument that sends at the interval (empty values: the simulator's own).
+sim::OnlineSimulatorOptions Instrument(sim::OnlineProtocol protocol, int intervalMs, QList<double> values = {})
+{
+    sim::OnlineSimulatorOptions options;
+    options.engine.protocol = protocol;
+    options.engine.values = std::move(values);
+    options.engine.intervalMs = intervalMs;
+    return options;
+}
+
+// Starts it and assigns its device to the port name in the settings.
+bool StartOn(sim::OnlineSimulatorHost &online, const QString &port)
+{
+    if (!online.start())
+        return false;
+    StoreSetting(QStringLiteral("Ports/") + port, online.devicePath());
+    return true;
+}
+
 // A record of the capture file: the list line's fields, then date and time.
 const QRegularExpression StampedRecord(QStringLiteral("^(.*);\\d{4}-\\d\\d-\\d\\d;\\d\\d:\\d\\d:\\d\\d$"));
 const QRegularExpression StampedLine(QStringLiteral("^(.*) \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
@@ -355,13 +374,8 @@ void TestCommandLine::captureGivesTheListLines()
     QFETCH(bool, noAck);
     QFETCH(QStringList, fields);
 
-    sim::OnlineSimulatorOptions options;
-    options.engine.protocol = sim::OnlineProtocol(protocol);
-    options.engine.values = {12.34, -1.5, 0};
-    options.engine.intervalMs = 50;
-    sim::OnlineSimulatorHost online(options);
-    QVERIFY2(online.start(), qPrintable(online.errorString()));
-    StoreSetting(QStringLiteral("Ports/COM2"), online.devicePath());
+    sim::OnlineSimulatorHost online(Instrument(sim::OnlineProtocol(protocol), 50, {12.34, -1.5, 0}));
+    QVERIFY2(StartOn(online, QStringLiteral("COM2")), qPrintable(online.errorString()));
 
     QTemporaryDir folder;
     const QString csv = folder.filePath(QStringLiteral("night.csv"));
@@ -403,12 +417,8 @@ void TestCommandLine::captureGivesTheListLines()
 
 void TestCommandLine::captureContinuesAnExistingFile()
 {
-    sim::OnlineSimulatorOptions options;
-    options.engine.values = {1.25};
-    options.engine.intervalMs = 50;
-    sim::OnlineSimulatorHost online(options);
-    QVERIFY(online.start());
-    StoreSetting(QStringLiteral("Ports/COM2"), online.devicePath());
+    sim::OnlineSimulatorHost online(Instrument(sim::OnlineProtocol::One, 50, {1.25}));
+    QVERIFY(StartOn(online, QStringLiteral("COM2")));
     StoreSetting(QStringLiteral("Onlinemode/Port"), QStringLiteral("COM2"));
     StoreSetting(QStringLiteral("Onlinemode/Protokoll"), QStringLiteral("Protokoll_1"));
     StoreSetting(QStringLiteral("Onlinemode/settings"), QStringLiteral("19200,e,7,2"));
@@ -439,12 +449,8 @@ void TestCommandLine::stopSignalLeavesACompleteFile_data()
 void TestCommandLine::stopSignalLeavesACompleteFile()
 {
     QFETCH(int, stopSignal);
-    sim::OnlineSimulatorOptions options;
-    options.engine.protocol = sim::OnlineProtocol::Three;
-    options.engine.intervalMs = 10;
-    sim::OnlineSimulatorHost online(options);
-    QVERIFY(online.start());
-    StoreSetting(QStringLiteral("Ports/COM5"), online.devicePath());
+    sim::OnlineSimulatorHost online(Instrument(sim::OnlineProtocol::Three, 10));
+    QVERIFY(StartOn(online, QStringLiteral("COM5")));
 
     QTemporaryDir folder;
     const QString csv = folder.filePath(QStringLiteral("stream.csv"));
@@ -474,11 +480,8 @@ void TestCommandLine::stopSignalLeavesACompleteFile()
 
 void TestCommandLine::durationEndsCapture()
 {
-    sim::OnlineSimulatorOptions options;
-    options.engine.intervalMs = 50;
-    sim::OnlineSimulatorHost online(options);
-    QVERIFY(online.start());
-    StoreSetting(QStringLiteral("Ports/COM2"), online.devicePath());
+    sim::OnlineSimulatorHost online(Instrument(sim::OnlineProtocol::One, 50));
+    QVERIFY(StartOn(online, QStringLiteral("COM2")));
     QTemporaryDir folder;
     const QString csv = folder.filePath(QStringLiteral("short.csv"));
     const CliResult capture = RunCli({QStringLiteral("capture"), QStringLiteral("--port"), QStringLiteral("COM2"),
@@ -629,13 +632,8 @@ void TestCommandLine::capturePublishesEachValue()
     MqttSubscriber subscriber;
     QVERIFY(subscriber.connectTo(broker.port()));
 
-    sim::OnlineSimulatorOptions options;
-    options.engine.protocol = sim::OnlineProtocol(protocol);
-    options.engine.values = {12.34, -1.5, 0};
-    options.engine.intervalMs = 50;
-    sim::OnlineSimulatorHost online(options);
-    QVERIFY2(online.start(), qPrintable(online.errorString()));
-    StoreSetting(QStringLiteral("Ports/COM2"), online.devicePath());
+    sim::OnlineSimulatorHost online(Instrument(sim::OnlineProtocol(protocol), 50, {12.34, -1.5, 0}));
+    QVERIFY2(StartOn(online, QStringLiteral("COM2")), qPrintable(online.errorString()));
 
     QTemporaryDir folder;
     const QString csv = folder.filePath(QStringLiteral("published.csv"));
@@ -684,11 +682,8 @@ void TestCommandLine::killedCaptureLeavesItsLastWill()
     QVERIFY2(broker.start(), qPrintable(broker.error()));
     MqttSubscriber subscriber;
     QVERIFY(subscriber.connectTo(broker.port()));
-    sim::OnlineSimulatorOptions options;
-    options.engine.intervalMs = 50;
-    sim::OnlineSimulatorHost online(options);
-    QVERIFY(online.start());
-    StoreSetting(QStringLiteral("Ports/COM3"), online.devicePath());
+    sim::OnlineSimulatorHost online(Instrument(sim::OnlineProtocol::One, 50));
+    QVERIFY(StartOn(online, QStringLiteral("COM3")));
 
     QTemporaryDir folder;
     QProcess process;
@@ -715,11 +710,8 @@ void TestCommandLine::refusedBrokerDoesNotStopTheCapture()
     QVERIFY2(broker.start(), qPrintable(broker.error()));
     StoreSetting(QStringLiteral("MQTT/User"), QStringLiteral("bench"));
     StoreSetting(QStringLiteral("MQTT/Password"), QStringLiteral("guessed"));
-    sim::OnlineSimulatorOptions options;
-    options.engine.intervalMs = 50;
-    sim::OnlineSimulatorHost online(options);
-    QVERIFY(online.start());
-    StoreSetting(QStringLiteral("Ports/COM3"), online.devicePath());
+    sim::OnlineSimulatorHost online(Instrument(sim::OnlineProtocol::One, 50));
+    QVERIFY(StartOn(online, QStringLiteral("COM3")));
 
     // The trace is written to the working folder.
     QTemporaryDir folder;
