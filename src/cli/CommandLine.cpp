@@ -195,10 +195,7 @@ void ReportBrokerOutcomes(const AppContext &ctx, MeasurementPublisher &publisher
                          if (outcome.isEmpty() || outcome == *lastOutcome)
                              return;
                          *lastOutcome = outcome;
-                         PrintError(outcome
-                                    + (state == MqttState::Connected || detail.isEmpty() ? QString()
-                                                                                         : QStringLiteral(" (") + detail + QLatin1Char(')'))
-                                    + QLatin1Char('\n'));
+                         PrintError(outcome + QLatin1Char('\n'));
                      });
 }
 

@@ -11,17 +11,20 @@ QString MqttOutcomeText(const AppContext &ctx, MqttState state, MqttFailure fail
         return ctx.Text(903).arg(broker);
     if (state != MqttState::Waiting)
         return QString();
+    const auto withReason = [&detail](const QString &outcome) {
+        return detail.isEmpty() ? outcome : outcome + QLatin1Char('\n') + detail;
+    };
     switch (failure) {
     case MqttFailure::Refused:
-        return ctx.Text(904).arg(broker);
+        return withReason(ctx.Text(904).arg(broker));
     case MqttFailure::Unreachable:
-        return ctx.Text(905).arg(broker);
+        return withReason(ctx.Text(905).arg(broker));
     case MqttFailure::NotAuthorised:
-        return ctx.Text(906).arg(broker);
+        return withReason(ctx.Text(906).arg(broker));
     case MqttFailure::Tls:
-        return ctx.Text(907).arg(broker);
+        return withReason(ctx.Text(907).arg(broker));
     case MqttFailure::Lost:
-        return ctx.Text(908).arg(broker);
+        return withReason(ctx.Text(908).arg(broker));
     case MqttFailure::Invalid:
     case MqttFailure::None:
         break;
@@ -62,6 +65,7 @@ void OnlinePublishing::apply()
     }
     m_target = target;
     m_state = MqttState::Stopped;
+    m_outcome = MqttState::Stopped;
     m_failure = MqttFailure::None;
     m_detail.clear();
     m_everConnected = false;
@@ -113,6 +117,7 @@ void OnlinePublishing::stateChanged(MqttState state, MqttFailure failure, const 
     if (state == MqttState::Connected)
         m_everConnected = true;
     if (state == MqttState::Waiting || state == MqttState::Connected) {
+        m_outcome = state;
         m_failure = failure;
         m_detail = detail;
     }
@@ -152,13 +157,8 @@ OnlinePublishing::Status OnlinePublishing::status() const
         status.text += QStringLiteral(", ") + m_ctx.Text(913).arg(queued);
     const QString broker = BrokerName(m_target.settings);
     QStringList tip;
-    const QString outcome = MqttOutcomeText(m_ctx, m_state == MqttState::Connecting && m_failure != MqttFailure::None
-                                                       ? MqttState::Waiting
-                                                       : m_state,
-                                            m_failure, broker, m_detail);
+    const QString outcome = MqttOutcomeText(m_ctx, m_outcome, m_failure, broker, m_detail);
     tip.append(outcome.isEmpty() ? m_ctx.Text(902).arg(broker) : outcome);
-    if (!m_detail.isEmpty() && m_state != MqttState::Connected)
-        tip.append(m_detail);
     tip.append(m_ctx.Text(910).arg(QString::fromUtf8(m_publisher->topics().value)));
     tip.append(m_ctx.Text(915).arg(queued).arg(m_publisher->client().dropped()));
     status.toolTip = tip.join(QLatin1Char('\n'));

@@ -13,8 +13,8 @@ struct AppContext;
 class MeasurementPublisher;
 
 // The outcome of a connection in words: "Connected to the broker host:port."
-// and the like; detail says what is missing from unusable settings. Empty
-// for a state that is no outcome yet.
+// and the like, a failure with the library's or system's reason (detail) on
+// a line of its own. Empty for a state that is no outcome yet.
 QString MqttOutcomeText(const AppContext &ctx, MqttState state, MqttFailure failure, const QString &broker,
                         const QString &detail = QString());
 
@@ -67,6 +67,8 @@ private:
     std::unique_ptr<MeasurementPublisher> m_publisher;
     Target m_target;
     MqttState m_state = MqttState::Stopped;
+    // The last connection's outcome (Connected or Waiting), kept while the next attempt runs.
+    MqttState m_outcome = MqttState::Stopped;
     MqttFailure m_failure = MqttFailure::None;
     QString m_detail;
     bool m_everConnected = false;

@@ -196,10 +196,8 @@ void MqttOptionsPage::cmdTest_Click()
     connect(m_test, &MqttClient::stateChanged, this,
             [this, broker](MqttState state, MqttFailure failure, const QString &detail) {
                 const QString outcome = MqttOutcomeText(m_ctx, state, failure, broker, detail);
-                if (outcome.isEmpty())
-                    return;
-                testEnded(state == MqttState::Connected || detail.isEmpty() ? outcome
-                                                                             : outcome + QLatin1Char('\n') + detail);
+                if (!outcome.isEmpty())
+                    testEnded(outcome);
             });
     m_test->start();
 }
