@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tavo Connect developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sets up what Tavo Connect needs on Debian, builds it, and starts it or runs
 # its tests:
 #   ./build.sh run [--protocol 1|2|3] [switches]
@@ -19,7 +22,8 @@ PACKAGES=(cmake g++ make qt6-base-dev qt6-serialport-dev libxtst-dev
           qt6-translations-l10n xdg-utils libqt6svg6 qt6-charts-dev
           qt6-svg-dev libqt6opengl6-dev
           dpkg-dev file desktop-file-utils appstream man-db tzdata
-          pkgconf libmosquitto-dev mosquitto openssl)
+          pkgconf libmosquitto-dev mosquitto openssl
+          git reuse)
 BUILD_DIR=build
 
 usage() {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command line's whole module read, as a script runs it: the real
 // tavo-connect read against the simulator at 9600 baud, from the process start
 // to its end with both files written, against the pure line time of the 1024

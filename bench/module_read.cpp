@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A whole memory-module read against the simulator over a pseudo-terminal:
 // the program's turnaround per address as the module sees it (last answer
 // byte in, next command byte out), the unpaced total, and the total at

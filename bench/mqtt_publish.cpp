@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Publishing to a broker on this machine with the online window open:
 //   mqtt_values_per_s       values handed to the window's publisher as the
 //                           list hands them, until a subscriber has them all

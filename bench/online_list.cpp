@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The online measurement list at a million lines: appending, the CSV save
 // (the writer itself, without the dialog), one deletion in the middle with
 // its renumbering, deleting all, and the peak memory of the process.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The online window's measurement list at a million lines: each line added
 // as the receiver adds it (appended, selected, scrolled to), one deletion in
 // the middle by its button with the repaint after it, deleting all, and the

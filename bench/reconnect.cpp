@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A pulled adapter plugged in again: the online window against the simulated
 // instrument behind a stable device name (a link, as /dev/serial/by-id has
 // one), pulled and plugged in again several times at different moments of

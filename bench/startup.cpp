@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up time and memory of the program: the time from the start of a new
 // process to the first window painted, under the offscreen platform, and the
 // peak resident memory of that process at that moment.

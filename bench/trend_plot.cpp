@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The trend plot at a million values, as the online window's plot tab holds
 // it (the measurement list, the feed that follows it, the plot pane): the
 // median full redraw after a zoom or a resize, the median append of one value

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The memory-image decoder with the value list and the data-file lines.
 // First byte: device row; second: unit system and decimal character; then the
 // 1024 image bytes as the module answers them; what follows replaces answer

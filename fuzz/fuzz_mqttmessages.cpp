@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What outside texts become on the broker: the names in the topics, a value
 // text in the payload, and the broker address of the command line.
 #include "BrokerAddress.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The parameter-string parser, with the port-name and device-path checks and
 // the message quoting that handle the same stored texts.
 #include "PortMapping.h"

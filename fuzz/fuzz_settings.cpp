@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings loader on any store file, with the port assignments read too.
 #include "AppContext.h"
 #include "FakeSeams.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The online receiver with every protocol, cut into polling steps as the
 // input says. First byte: protocol and options; second: how to cut. A stream
 // of at most 50 characters can never meet the discard rule, so there the

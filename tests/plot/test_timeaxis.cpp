@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The time axis of the trend plot: grid lines at round local times with
 // labels that say them, also in a zone half an hour off and across a
 // change to summer time.

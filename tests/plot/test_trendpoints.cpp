@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The plot's points: extremes per range, decimation to pixel columns, gaps,
 // and the feeds that keep the points equal to the list and the monitoring.
 #include "ListTrendFeed.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A list line's value as the plot reads it: the line forms of the three
 // online protocols (receiver and series) and of the offline value list.
 #include "ListTrendFeed.h"

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tavo Connect developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs build.sh from a copy of the source folder whose build tools and program
 # are stand-ins: cmake, dpkg-query and xvfb-run only record how they were
 # called, and build/bin/tavo-connect records its start and then ends, crashes

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tavo Connect developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the built project into a temporary DESTDIR as a user's
 # `cmake --install` would, checks the layout and the desktop files with the
 # distribution's own validators, starts the installed program and builds the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The trend plot as users meet it: in the online window beside the panels,
 // following the list and the monitoring, and as the offline value profile;
 // its pictures written as PNG and SVG.

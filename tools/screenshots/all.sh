@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tavo Connect developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Every window and dialog of both modes, as users meet them on a private desktop
 # with a window manager: the dialogs of both modes and the offline window
 # (English and German, 1024x768) and the online window with its large display

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tavo Connect developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The steps of dialogs.sh, run inside the private desktop (snap is exported
 # by with-desktop.sh). One pass per language.
 set -uo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tavo Connect developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Screenshots of every window and dialog of both modes (except the online main
 # window itself; the offline value profile after a read of device row 3 among
 # them; the online options with their broker page and its connection test, and

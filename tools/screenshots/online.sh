@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tavo Connect developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Pictures of the online window as users meet it: protocols 1 (with its trend
 # plot), 2 (series, and monitoring in alarm with its trend plot) and 3, the
 # large display, and the window waiting for a lost device, in English and German,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tavo Connect developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Drives the online window through the states users meet and saves a picture
 // of the whole screen in each, for tools/screenshots/online.sh. It runs the
 // program's own start-up (switches as given on its command line, e.g.

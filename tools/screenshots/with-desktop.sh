@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tavo Connect developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a command on a private X server with a window manager, so windows get
 # the frames, title bars and placement users see:
 #   tools/screenshots/with-desktop.sh 1024x768 command [arguments]
