@@ -3,6 +3,8 @@
 
 #include "ProductArt.h"
 
+#include "AppContext.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -130,7 +132,19 @@ QPixmap OnlineModePicture(int size)
 
 QString CopyrightNotice(int year)
 {
-    return QStringLiteral("Copyright \u00A9 %1 Tavo Connect team. All rights reserved.").arg(year);
+    return QStringLiteral("Copyright \u00A9 %1 Tavo Connect developers").arg(year);
+}
+
+QString LicenceNotice(const AppContext &ctx)
+{
+    // The notice stays in English when no language module could be loaded.
+    const QString licence = ctx.Text(937).isEmpty()
+                                ? QStringLiteral("Free software under the GNU General Public License, version 3 or later.")
+                                : ctx.Text(937);
+    const QString warranty = ctx.Text(938).isEmpty()
+                                 ? QStringLiteral("It comes with ABSOLUTELY NO WARRANTY; see the licence for the details.")
+                                 : ctx.Text(938);
+    return licence + QLatin1Char('\n') + warranty;
 }
 
 QString TrademarkNotice()

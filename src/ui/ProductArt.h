@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QString>
 
+struct AppContext;
+
 // The product picture of the start windows: a measuring tape over a gauge.
 QPixmap ProductPicture(int size);
 
@@ -17,3 +19,5 @@ QPixmap OnlineModePicture(int size);
 QString CopyrightNotice(int year);
 QString TrademarkNotice();
 QString CompanyProductText();
+// The licence and the missing warranty, two lines in the user's language.
+QString LicenceNotice(const AppContext &ctx);

@@ -49,6 +49,7 @@ frmSplash::frmSplash(const AppContext &ctx, QWidget *parent)
     lblVersion = NamedLabel("lblVersion", Frame1);
     lblTrademark = NamedLabel("lblTrademark", Frame1);
     lblCopyright = NamedLabel("lblCopyright", Frame1);
+    lblLicence = NamedLabel("lblLicence", Frame1);
     lblSplash1 = NamedLabel("lblSplash1", Frame1);
     lblSplash1->setAlignment(Qt::AlignCenter);
     QFont hintFont = lblSplash1->font();
@@ -64,8 +65,9 @@ frmSplash::frmSplash(const AppContext &ctx, QWidget *parent)
     grid->addWidget(lblVersion, 2, 1, Qt::AlignTop);
     grid->addWidget(lblTrademark, 3, 1);
     grid->addWidget(lblCopyright, 4, 1);
-    grid->setRowMinimumHeight(5, 12);
-    grid->addWidget(lblSplash1, 6, 0, 1, 2);
+    grid->addWidget(lblLicence, 5, 1);
+    grid->setRowMinimumHeight(6, 12);
+    grid->addWidget(lblSplash1, 7, 0, 1, 2);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(Frame1);
@@ -82,6 +84,7 @@ frmSplash::frmSplash(const AppContext &ctx, QWidget *parent)
     lblCopyright->setText(CopyrightNotice(ctx.clock().now().date().year()));
     lblTrademark->setText(TrademarkNotice());
     lblCompanyProduct->setText(CompanyProductText());
+    lblLicence->setText(LicenceNotice(ctx));
 
     NameForScreenReaders(*this);
     adjustSize();

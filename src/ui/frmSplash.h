@@ -9,7 +9,7 @@ class QFrame;
 class QLabel;
 struct AppContext;
 
-// The about window: product, version and notice; any key or click closes it.
+// The about window: product, version, notice and licence; any key or click closes it.
 class frmSplash final : public QDialog
 {
     Q_OBJECT
@@ -24,6 +24,8 @@ public:
     QLabel *Image1 = nullptr;
     QLabel *lblCompanyProduct = nullptr;
     QLabel *lblVersion = nullptr;
+    // The licence the program comes under, below the notice.
+    QLabel *lblLicence = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

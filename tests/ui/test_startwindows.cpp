@@ -6,6 +6,7 @@
 #include "FakeSeams.h"
 #include "FrmMain.h"
 #include "KeystrokeOutput.h"
+#include "Language.h"
 #include "PortMapping.h"
 #include "PseudoTerminal.h"
 #include "SubMain.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -113,6 +115,8 @@ private Q_SLOTS:
     void switchOnlineAndBack();
     void helpOpensTheDocumentOfTheLanguage();
     void splashClosesOnKeyOrClick();
+    void aboutNamesTheLicence_data();
+    void aboutNamesTheLicence();
 };
 
 void TestStartWindows::switchesOpenExactlyOneWindow_data()
@@ -324,6 +328,45 @@ void TestStartWindows::splashClosesOnKeyOrClick()
     QTest::mouseClick(splash.Frame1, Qt::LeftButton);
     QCOMPARE(splash.result(), int(QDialog::Accepted));
     QVERIFY(!splash.isVisible());
+}
+
+void TestStartWindows::aboutNamesTheLicence_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("licence");
+    QTest::addColumn<QString>("warranty");
+    QTest::newRow("english") << "english" << "GNU General Public License, version 3 or later"
+                             << "ABSOLUTELY NO WARRANTY";
+    QTest::newRow("german") << "german" << "GNU General Public License, Version 3 oder neuer"
+                            << "OHNE JEDE GEWÄHRLEISTUNG";
+    QTest::newRow("french") << "french" << "licence publique générale GNU, version 3 ou ultérieure"
+                            << "SANS AUCUNE GARANTIE";
+    QTest::newRow("spanish") << "spain" << "Licencia Pública General de GNU, versión 3 o posterior"
+                             << "SIN NINGUNA GARANTÍA";
+    // The notice must not vanish with the language modules.
+    QTest::newRow("no language module") << QString() << "GNU General Public License, version 3 or later"
+                                        << "ABSOLUTELY NO WARRANTY";
+}
+
+void TestStartWindows::aboutNamesTheLicence()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, licence);
+    QFETCH(QString, warranty);
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    QTemporaryDir empty;
+    ctx.ProgramDirectory = language.isEmpty() ? empty.path() : ShippedProgramDirectory();
+    QString name = language.isEmpty() ? QStringLiteral("english") : language;
+    LoadLanguage(ctx, name);
+    QCOMPARE(fakes.messages.shown.isEmpty(), !language.isEmpty());
+
+    frmSplash splash(ctx);
+    const QStringList lines = splash.lblLicence->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).contains(licence), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).contains(warranty), qPrintable(lines.at(1)));
+    QVERIFY(!splash.lblCopyright->text().contains(QStringLiteral("All rights reserved")));
 }
 
 QTEST_MAIN(TestStartWindows)
