@@ -23,7 +23,7 @@ PACKAGES=(cmake g++ make qt6-base-dev qt6-serialport-dev libxtst-dev
           qt6-svg-dev libqt6opengl6-dev
           dpkg-dev file desktop-file-utils appstream man-db tzdata
           pkgconf libmosquitto-dev mosquitto openssl
-          git reuse)
+          binutils lintian git reuse)
 BUILD_DIR=build
 
 usage() {
@@ -257,11 +257,11 @@ case "$command" in
         [ ${#switches[@]} -eq 0 ] && [ "$protocol" = 1 ] || usage
         install_packages
         build installable
-        rm -f "$BUILD_DIR"/package/tavo-connect_*.deb
+        rm -rf "$BUILD_DIR"/package/tavo-connect_*.deb "$BUILD_DIR"/package/debug
         cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$BUILD_DIR/package" > "$BUILD_DIR/cpack.log" \
             || { cat "$BUILD_DIR/cpack.log" >&2; exit 1; }
         deb=$(ls "$BUILD_DIR"/package/tavo-connect_*.deb)
-        echo "Built $deb"
+        echo "Built $deb (the programs' debug information is in $BUILD_DIR/package/debug)"
         echo "Install it with: sudo apt install ./$deb"
         ;;
     *)

@@ -54,7 +54,8 @@ bool IsVersionOption(const QString &argument)
 
 QString VersionText()
 {
-    return QStringLiteral("tavo-connect ") + QCoreApplication::applicationVersion() + QLatin1Char('\n');
+    return QStringLiteral("tavo-connect ") + QCoreApplication::applicationVersion() + QLatin1Char('\n')
+           + QLatin1String(AppVersion::LicenceNotice);
 }
 
 QString GeneralHelp()
@@ -75,7 +76,8 @@ QString GeneralHelp()
         "Options not given come from the settings of the windows, which a command never changes.\n"
         "Exit codes: 0 success, 1 instrument, port or file failure, 2 usage error.\n"
         "\n"
-        "\"tavo-connect COMMAND --help\" lists the options of a command.\n"
+        "\"tavo-connect COMMAND --help\" lists the options of a command;\n"
+        "\"tavo-connect --version\" shows the version and the licence.\n"
         "Without a command the program opens its windows.\n");
 }
 
@@ -360,8 +362,7 @@ int RunCommandLine(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavo-connect"));
-    QCoreApplication::setApplicationVersion(
-        QStringLiteral("%1.%2.%3").arg(AppVersion::Major).arg(AppVersion::Minor).arg(AppVersion::Revision));
+    QCoreApplication::setApplicationVersion(QLatin1String(AppVersion::Text));
     const QStringList arguments = QCoreApplication::arguments();
     const QString command = arguments.value(1);
     if (IsVersionOption(command)) {

@@ -6,16 +6,11 @@
 #include "MqttSettings.h"
 #include "Seams.h"
 #include "SharedTypes.h"
+#include "Version.h"
 
 #include <QString>
 
 #include <array>
-
-namespace AppVersion {
-inline constexpr int Major = 2;
-inline constexpr int Minor = 5;
-inline constexpr int Revision = 5;
-}
 
 inline constexpr int LangTextCount = 1001;
 
@@ -97,7 +92,7 @@ private:
 
 // The title shown in captions and labels.
 QString ApplicationTitle();
-// "Tavo Connect Ver. 2.5    Build: 5", the caption base of the windows.
+// "Tavo Connect Ver. 2.6    Build: 0" (major.minor, revision), the caption base of the windows.
 QString ApplicationCaption();
-// "Version 2.5.5"
+// "Version 2.6.0"
 QString VersionLabel();

@@ -32,7 +32,7 @@ QString ChooseLanguage(const QString &commandLine, const QString &fromLocale);
 // Thousands and decimal characters of the locale's number formatting.
 void SetSeparatorsFromLocale(AppContext &ctx);
 
-// "Start von Tavo Connect Version 2.5.5 am <long date> um <long time>"
+// "Start von Tavo Connect Version 2.6.0 am <long date> um <long time>"
 QString StartBanner(const AppContext &ctx);
 
 // The window-free part of start-up: globals, switches, trace file, system

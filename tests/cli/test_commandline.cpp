@@ -185,7 +185,10 @@ void TestCommandLine::runsWithoutDisplay()
         QVERIFY2(help.out.contains(QLatin1String(command)), command);
     const CliResult version = RunCli({QStringLiteral("--version")}, env());
     QCOMPARE(version.exitCode, 0);
-    QCOMPARE(version.out, QStringLiteral("tavo-connect %1.%2.%3\n").arg(AppVersion::Major).arg(AppVersion::Minor).arg(AppVersion::Revision));
+    const QStringList versionLines = version.out.split(QLatin1Char('\n'));
+    QCOMPARE(versionLines.value(0), QStringLiteral("tavo-connect ") + ProjectVersion());
+    QVERIFY2(versionLines.value(1).startsWith(QStringLiteral("Copyright (C) 20")), qPrintable(version.out));
+    QVERIFY2(version.out.contains(QStringLiteral("License GPL-3.0-or-later")), qPrintable(version.out));
     const CliResult readHelp = RunCli({QStringLiteral("read"), QStringLiteral("--help")}, env());
     QCOMPARE(readHelp.exitCode, 0);
     for (const char *option : {"--port", "--unit", "--decimal", "--out", "--print-list"})

@@ -172,7 +172,8 @@ void TestStartup::debugWritesTraceInCurrentDirectory()
 
     const QStringList lines = QString::fromUtf8(ReadFile(tracePath)).split(QStringLiteral("\r\n"));
     // The long time format may end with the time zone.
-    QVERIFY2(lines.value(0).startsWith(QStringLiteral("Start von Tavo Connect Version 2.5.5 am Saturday, December 12, 2026 um 9:05:07 AM")),
+    QVERIFY2(lines.value(0).startsWith(QStringLiteral("Start von Tavo Connect Version %1 am Saturday, December 12, 2026 um 9:05:07 AM")
+                                            .arg(ProjectVersion())),
              qPrintable(lines.value(0)));
     QCOMPARE(lines.value(1), QString());
     QCOMPARE(lines.value(2), QStringLiteral("Kommandozeilenparameter: /Debug /english"));

@@ -5,12 +5,13 @@
 # Installs the built project into a temporary DESTDIR as a user's
 # `cmake --install` would, checks the layout and the desktop files with the
 # distribution's own validators, starts the installed program and builds the
-# Debian package.
-#   test_install.sh BUILD_DIR CMAKE CPACK
+# Debian package, which Debian's own checker must accept.
+#   test_install.sh BUILD_DIR CMAKE CPACK VERSION
 set -uo pipefail
 build_dir=$1
 cmake=$2
 cpack=$3
+version=$4
 
 work=$(mktemp -d)
 root=$work/root
@@ -50,6 +51,7 @@ expected=(
     "usr/share/metainfo/$app_id.metainfo.xml"
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
     usr/share/man/man1/tavo-connect.1.gz
+    usr/share/man/man1/tavo-sim.1.gz
 )
 for file in "${expected[@]}"; do
     [ -f "$root/$file" ] || fail "$file not installed"
@@ -66,8 +68,24 @@ appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$app_id.meta
 grep -q "^Icon=$app_id\$" "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry names another icon"
 man_text=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/tavo-connect.1.gz" 2> "$work/man.err")
 [ -s "$work/man.err" ] && fail "manual page warnings: $(cat "$work/man.err")"
-for heading in NAME SYNOPSIS DESCRIPTION COMMANDS SWITCHES FILES; do
+for heading in NAME SYNOPSIS DESCRIPTION COMMANDS SWITCHES FILES COPYRIGHT; do
     grep -q "^$heading" <<< "$man_text" || fail "manual page lacks $heading"
+done
+sim_text=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/tavo-sim.1.gz" 2> "$work/man.err")
+[ -s "$work/man.err" ] && fail "tavo-sim manual page warnings: $(cat "$work/man.err")"
+for heading in NAME SYNOPSIS DESCRIPTION "MEMORY MODULE" "ONLINE INSTRUMENT" COPYRIGHT; do
+    grep -q "^$heading" <<< "$sim_text" || fail "tavo-sim manual page lacks $heading"
+done
+
+echo "== one version everywhere: $version"
+metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+grep -q "<release version=\"$version\" date=" "$metainfo" || fail "the metainfo's newest release is not $version"
+grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" || fail "the metainfo names no licence"
+grep -q "\"Tavo Connect $version\"" <<< "$(gzip -dc "$root/usr/share/man/man1/tavo-connect.1.gz")" \
+    || fail "the manual page names another version"
+for program in tavo-connect tavo-sim; do
+    first=$(env -u DISPLAY QT_QPA_PLATFORM=offscreen "$root/usr/bin/$program" --version 2>&1 | head -n 1)
+    [ "$first" = "$program $version" ] || fail "$program --version says \"$first\""
 done
 
 echo "== the installed program uses the installed language module"
@@ -113,13 +131,35 @@ else
     for file in "${expected[@]}"; do
         grep -qxF "$file" <<< "$contents" || fail "package lacks $file"
     done
+    for file in usr/share/doc/tavo-connect/copyright usr/share/doc/tavo-connect/changelog.Debian.gz \
+                usr/share/doc/tavo-connect/NEWS.gz; do
+        grep -qxF "$file" <<< "$contents" || fail "package lacks $file"
+    done
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
+    repeated=$(tr ',' '\n' <<< "$depends" | awk '{print $1}' | sort | uniq -d)
+    [ -z "$repeated" ] || fail "Depends names more than once: $repeated"
     # Computed from the programs' libraries, plus the SVG plugins loaded at run time.
     for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6printsupport6 libqt6charts6 libx11-6 libxtst6 libqt6svg6 libmosquitto1; do
         grep -Eq "(^|, )$library( |,|$)" <<< "$depends" || fail "package does not depend on $library"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = tavo-connect ] || fail "package name"
+
+    echo "== lintian"
+    # Errors and warnings fail, and so do the hints about hardening and
+    # stripping that are shown as information only.
+    lintian -I --pedantic --tag-display-limit 0 --fail-on error,warning "$deb" > "$work/lintian.log" 2>&1
+    outcome=$?
+    cat "$work/lintian.log"
+    case $outcome in
+        0) ;;
+        2) fail "lintian reports errors or warnings" ;;
+        *) fail "lintian did not run (exit $outcome)" ;;
+    esac
+    if grep -Eq '^I: .*(hardening-no-|binary-has-unneeded-section|unstripped-binary)' "$work/lintian.log"; then
+        fail "lintian finds programs without hardening or not stripped"
+    fi
 fi
 
 if [ "$failures" -gt 0 ]; then

@@ -3,6 +3,7 @@
 
 #include "ImageFile.h"
 #include "ModuleImage.h"
+#include "TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void rejectsMalformedOptions_data();
     void rejectsMalformedOptions();
     void helpNamesEveryOption();
+    void versionNamesTheLicence_data();
+    void versionNamesTheLicence();
 };
 
 void TestTavoSim::servesTheDevicePathItPrints()
@@ -201,6 +204,27 @@ void TestTavoSim::helpNamesEveryOption()
                                "--error-at", "--silent-from", "--silent", "--split", "--split-gap", "--garbage-at",
                                "--low-battery", "--baud", "--port", "--log"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
+}
+
+void TestTavoSim::versionNamesTheLicence_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("alone") << QStringList{QStringLiteral("--version")};
+    QTest::newRow("module") << QStringList{QStringLiteral("module"), QStringLiteral("--version")};
+    QTest::newRow("online") << QStringList{QStringLiteral("online"), QStringLiteral("-v")};
+}
+
+void TestTavoSim::versionNamesTheLicence()
+{
+    QFETCH(QStringList, arguments);
+    QProcess process;
+    process.start(SimulatorProgram(), arguments);
+    QVERIFY(process.waitForFinished(WaitMs));
+    QCOMPARE(process.exitCode(), 0);
+    const QString text = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("tavo-sim ") + ProjectVersion());
+    QVERIFY2(text.contains(QLatin1String("License GPL-3.0-or-later")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("NO WARRANTY")), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestTavoSim)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStringList>
 
 TemporarySettings::TemporarySettings()
 {
@@ -17,6 +18,17 @@ TemporarySettings::TemporarySettings()
 QString TemporarySettings::storeFile(const QString &appName) const
 {
     return QDir(m_dir.path()).filePath(appName + QLatin1Char('/') + appName + QStringLiteral(".conf"));
+}
+
+QString ProjectVersion()
+{
+    return QStringLiteral(TAVO_PROJECT_VERSION);
+}
+
+QString ExpectedCaptionBase()
+{
+    const QStringList parts = ProjectVersion().split(QLatin1Char('.'));
+    return QStringLiteral("Tavo Connect Ver. %1.%2    Build: %3").arg(parts.value(0), parts.value(1), parts.value(2));
 }
 
 QString ShippedProgramDirectory()

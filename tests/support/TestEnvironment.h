@@ -20,6 +20,11 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The project version of the build ("2.6.0"), as CMake names it.
+QString ProjectVersion();
+// The caption base of the windows for that version: "Tavo Connect Ver. 2.6    Build: 0".
+QString ExpectedCaptionBase();
+
 // The folder of the test executable, where the build puts the language modules.
 QString ShippedProgramDirectory();
 

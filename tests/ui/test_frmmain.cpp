@@ -147,7 +147,7 @@ void TestFrmMain::configuredPortOpensWithoutDialogs()
     QVERIFY(run.fakes.messages.shown.isEmpty());
     QVERIFY(run.window().BtnRdData->isEnabled());
     QVERIFY(!run.window().frmWarten->isVisible());
-    QCOMPARE(run.window().windowTitle(), QStringLiteral("Tavo Connect Ver. 2.5    Build: 5   ") + run.ctx.Text(501));
+    QCOMPARE(run.window().windowTitle(), ExpectedCaptionBase() + QStringLiteral("   ") + run.ctx.Text(501));
     QVERIFY(run.module->receivedLog().startsWith("$B\r\n")); // the module is woken at the end of the start
 }
 

@@ -201,8 +201,8 @@ void TestStartWindows::modeChooserShowsVersionAndModes()
     run.fakes.clock.set(QDateTime(QDate(2031, 5, 1), QTime(8, 0)));
     QVERIFY(run.start(QString()));
     frmModus &chooser = run.windows.modeChooser();
-    QCOMPARE(chooser.windowTitle(), QStringLiteral("Tavo Connect Ver. 2.5    Build: 5"));
-    QCOMPARE(chooser.lblVersion->text(), QStringLiteral("Version 2.5.5"));
+    QCOMPARE(chooser.windowTitle(), ExpectedCaptionBase());
+    QCOMPARE(chooser.lblVersion->text(), QStringLiteral("Version ") + ProjectVersion());
     QCOMPARE(chooser.lblProductName->text(), QStringLiteral("Tavo Connect"));
     QVERIFY(chooser.lblCopyright->text().contains(QStringLiteral("2031")));
     for (int i = 0; i < 3; ++i)
@@ -253,7 +253,7 @@ void TestStartWindows::offlineWindowStartsWithCaptionAndSettings()
     }
     QVERIFY(run.start(QStringLiteral("/offline /english")));
     FrmMain &window = run.windows.offline();
-    QCOMPARE(window.windowTitle(), QStringLiteral("Tavo Connect Ver. 2.5    Build: 5   ") + run.ctx.Text(501));
+    QCOMPARE(window.windowTitle(), ExpectedCaptionBase() + QStringLiteral("   ") + run.ctx.Text(501));
     QVERIFY(window.isEnabled());
     QVERIFY(!window.frmWarten->isVisible());
     QCOMPARE(run.ctx.Unitsystem, qint16(2));
@@ -323,7 +323,7 @@ void TestStartWindows::splashClosesOnKeyOrClick()
 
     frmSplash splash(run.ctx);
     QCOMPARE(splash.lblSplash1->text(), run.ctx.Text(400));
-    QCOMPARE(splash.lblVersion->text(), QStringLiteral("Version 2.5.5"));
+    QCOMPARE(splash.lblVersion->text(), QStringLiteral("Version ") + ProjectVersion());
     splash.show();
     QTest::mouseClick(splash.Frame1, Qt::LeftButton);
     QCOMPARE(splash.result(), int(QDialog::Accepted));

@@ -183,6 +183,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("module: serve a memory module."),
                                  QStringLiteral("module"));
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const Options options;
     parser.addOptions({options.device, options.count, options.values, options.image, options.saveImage,
                        options.errorLetter, options.errorAt, options.silentFrom, options.silent, options.split,
@@ -207,6 +208,10 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     if (parser.isSet(help)) {
         result.action = CommandLine::Action::ShowHelp;
         result.text = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.action = CommandLine::Action::ShowVersion;
         return result;
     }
     if (commands.isEmpty()) {

@@ -21,7 +21,7 @@ struct ModuleRun
 
 struct CommandLine
 {
-    enum class Action { Run, ShowHelp, Reject };
+    enum class Action { Run, ShowHelp, ShowVersion, Reject };
     Action action = Action::Reject;
     ModuleRun run;
     QString text; // the help text, or why the arguments were rejected

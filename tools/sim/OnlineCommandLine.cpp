@@ -147,6 +147,7 @@ OnlineCommandLine ParseOnlineCommandLine(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("online: serve an online instrument."),
                                  QStringLiteral("online"));
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const Options options;
     parser.addOptions({options.protocol, options.interval, options.values, options.count, options.requireAck});
     parser.addOptions(options.line.all());
@@ -164,6 +165,10 @@ OnlineCommandLine ParseOnlineCommandLine(const QStringList &arguments)
     if (parser.isSet(help)) {
         result.action = OnlineCommandLine::Action::ShowHelp;
         result.text = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.action = OnlineCommandLine::Action::ShowVersion;
         return result;
     }
     result.text = ReadOnlineOptions(parser, options, result.run);

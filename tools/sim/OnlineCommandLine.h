@@ -20,7 +20,7 @@ struct OnlineRun
 
 struct OnlineCommandLine
 {
-    enum class Action { Run, ShowHelp, Reject };
+    enum class Action { Run, ShowHelp, ShowVersion, Reject };
     Action action = Action::Reject;
     OnlineRun run;
     QString text; // the help text, or why the arguments were rejected

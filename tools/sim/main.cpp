@@ -7,6 +7,7 @@
 #include "OnlineCommandLine.h"
 #include "OnlineSimulator.h"
 #include "StopSignals.h"
+#include "Version.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -53,6 +54,11 @@ QByteArray ExchangeLine(const sim::ModuleExchange &exchange)
     return line + '\n';
 }
 
+QByteArray VersionText()
+{
+    return QByteArray("tavo-sim ") + AppVersion::Text + '\n' + AppVersion::LicenceNotice;
+}
+
 void WriteLine(QFile &out, const QString &text)
 {
     out.write(text.toLocal8Bit() + '\n');
@@ -75,6 +81,9 @@ int RunOnline(QCoreApplication &app, QFile &out, QFile &errors)
     switch (commandLine.action) {
     case sim::OnlineCommandLine::Action::ShowHelp:
         out.write(commandLine.text.toLocal8Bit());
+        return 0;
+    case sim::OnlineCommandLine::Action::ShowVersion:
+        out.write(VersionText());
         return 0;
     case sim::OnlineCommandLine::Action::Reject:
         WriteLine(errors, QStringLiteral("tavo-sim online: ") + commandLine.text);
@@ -151,6 +160,9 @@ int main(int argc, char *argv[])
     case sim::CommandLine::Action::ShowHelp:
         out.write(commandLine.text.toLocal8Bit());
         out.write(sim::OnlineCommandSummary().toLocal8Bit());
+        return 0;
+    case sim::CommandLine::Action::ShowVersion:
+        out.write(VersionText());
         return 0;
     case sim::CommandLine::Action::Reject:
         WriteLine(errors, QStringLiteral("tavo-sim: ") + commandLine.text);
