@@ -231,7 +231,9 @@ private Q_SLOTS:
         QTest::mouseClick(w.options()->cmdOK, Qt::LeftButton);
         QVERIFY(!w.publishing().active());
         QVERIFY(!w.mqttPanel()->isVisible());
-        QCOMPARE(subscriber.messagesOn(base + "status").last().payload, QByteArray("offline"));
+        // The status reaches the subscriber through the broker, a little later.
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.messagesOn(base + "status").last().payload, QByteArray("offline"),
+                                  BrokerTimeoutMs);
     }
 
     // Alt and a letter reaches each field of the page, in every language.
