@@ -4,7 +4,8 @@
 
 # Gives every file of the work tree that lacks them the two lines that name
 # its copyright and licence, in the comment form of its kind; a file that can
-# hold no comment (a binary, a data format without comments) gets them in a
+# hold no comment (a binary, a data format without comments, a text that may
+# be data read as it is) gets them in a
 # FILE.license beside it. Files that already name a licence, the licence
 # texts and the files .reuse/dep5 covers are left alone, so running it again
 # changes nothing.
@@ -49,9 +50,13 @@ comment_form() {
         echo none
         return
     fi
+    # Language modules take "#" lines; other texts may be data read as they are.
+    case "$file" in
+        lang/*.txt) echo hash; return ;;
+    esac
     case "$name" in
         *.cpp|*.h|*.hpp|*.c|*.cc|*.cxx) echo c ;;
-        CMakeLists.txt|*.cmake|*.sh|*.py|*.txt|*.desktop|*.conf|*.yml|*.yaml|*.toml|.gitignore|*.lintian-overrides)
+        CMakeLists.txt|*.cmake|*.sh|*.py|*.desktop|*.yml|*.yaml|*.toml|.gitignore|*.lintian-overrides)
             echo hash ;;
         *.xml|*.svg|*.html|*.htm|*.qrc|*.ui|*.md) echo xml ;;
         *.[1-9]) echo roff ;;

@@ -41,21 +41,26 @@ printf '#include "Widget.h"\n\nint Widget::size() const { return 1; }\n' > "$cop
 printf '#!/usr/bin/env bash\necho made later\n' > "$copy/tools/unlabelled.sh"
 chmod +x "$copy/tools/unlabelled.sh"
 printf '\x89PNG\r\n\x1a\n\x00\x00' > "$copy/resources/icons/unlabelled.png"
+# A data text that a test reads as it is must not get comment lines.
+printf '1000,-12.5r,0\n' > "$copy/tests/unlabelled-values.txt"
 if reuse --root "$copy" lint > "$work/copy.log" 2>&1; then
     fail "reuse lint passes a tree with files that name no licence"
 fi
-for file in src/core/Unlabelled.cpp tools/unlabelled.sh resources/icons/unlabelled.png; do
+for file in src/core/Unlabelled.cpp tools/unlabelled.sh resources/icons/unlabelled.png tests/unlabelled-values.txt; do
     grep -qF "$file" "$work/copy.log" || fail "the check does not name $file"
 done
 
 "$copy/tools/add-licence-lines.sh" "$copy" > "$work/add.log" 2>&1 || { cat "$work/add.log"; fail "add-licence-lines.sh failed"; }
-grep -qx "3 file(s) given their licence lines" "$work/add.log" \
-    || { cat "$work/add.log"; fail "add-licence-lines.sh changed other files than the three new ones"; }
+grep -qx "4 file(s) given their licence lines" "$work/add.log" \
+    || { cat "$work/add.log"; fail "add-licence-lines.sh changed other files than the four new ones"; }
 reuse --root "$copy" lint > "$work/copy.log" 2>&1 || { cat "$work/copy.log"; fail "still incomplete after add-licence-lines.sh"; }
 [ "$(head -n 1 "$copy/tools/unlabelled.sh")" = '#!/usr/bin/env bash' ] || fail "the script's #! line is no longer first"
 [ -x "$copy/tools/unlabelled.sh" ] || fail "the script lost its executable mode"
 grep -qx 'int Widget::size() const { return 1; }' "$copy/src/core/Unlabelled.cpp" || fail "the source lost its code"
-[ -f "$copy/resources/icons/unlabelled.png.license" ] || fail "the picture has no .license file beside it"
+for file in resources/icons/unlabelled.png tests/unlabelled-values.txt; do
+    [ -f "$copy/$file.license" ] || fail "$file has no .license file beside it"
+done
+[ "$(cat "$copy/tests/unlabelled-values.txt")" = '1000,-12.5r,0' ] || fail "the data text was changed"
 
 before=$(cd "$copy" && find . -path ./.git -prune -o -type f -print0 | sort -z | xargs -0 sha256sum)
 "$copy/tools/add-licence-lines.sh" "$copy" > "$work/again.log" 2>&1
