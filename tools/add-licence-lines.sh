@@ -5,10 +5,9 @@
 # Gives every file of the work tree that lacks them the two lines that name
 # its copyright and licence, in the comment form of its kind; a file that can
 # hold no comment (a binary, a data format without comments, a text that may
-# be data read as it is) gets them in a
-# FILE.license beside it. Files that already name a licence, the licence
-# texts and the files .reuse/dep5 covers are left alone, so running it again
-# changes nothing.
+# be data read as it is) gets them in a FILE.license beside it. Files that
+# already name a licence, the licence texts and the files .reuse/dep5 covers
+# are left alone, so running it again changes nothing.
 #   tools/add-licence-lines.sh [WORK_TREE]   (default: this repository)
 # It lists what it changed; the licence check of the tests (reuse lint) tells
 # whether anything is still missing.
