@@ -4,6 +4,7 @@
 #include "PortMapping.h"
 
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cstdio>
 
@@ -98,4 +99,12 @@ std::optional<QString> GivenFileName::saveFileName(const SaveDialogRequest &requ
 bool GivenFileName::selectPrinter(QPrinter &)
 {
     return false;
+}
+
+bool ProgramShell::open(const QString &file, const QString &parameters, const QString &workingDirectory)
+{
+    const ShellStart start = StartIfProgram(file, parameters, workingDirectory);
+    if (start.program)
+        return start.started;
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {start.file}, workingDirectory);
 }

@@ -2,19 +2,10 @@
 
 #include "AppContext.h"
 #include "MeasurementLine.h"
+#include "OnlineSession.h"
 #include "Trace.h"
 
 namespace {
-
-std::optional<int> ProtocolNumber(const QString &protocol)
-{
-    static const QString Prefix = QStringLiteral("Protokoll_");
-    if (!protocol.startsWith(Prefix))
-        return std::nullopt;
-    bool ok = false;
-    const int number = protocol.mid(Prefix.size()).toInt(&ok);
-    return ok ? std::optional<int>(number) : std::nullopt;
-}
 
 QString StateName(MqttState state)
 {
@@ -51,7 +42,7 @@ QString PublishedInstrument(const AppContext &ctx)
 {
     if (!ctx.OnlineDeviceName.trimmed().isEmpty())
         return ctx.OnlineDeviceName;
-    return ctx.OnlineProtocol;
+    return ProtocolSetting(ctx.OnlineProtocol);
 }
 
 MeasurementPublisher::MeasurementPublisher(AppContext &ctx, const MqttSettings &settings, QObject *parent)
@@ -146,4 +137,22 @@ void MeasurementPublisher::finish()
 void MeasurementPublisher::traceState(MqttState state, MqttFailure, const QString &detail)
 {
     Trace(m_ctx, QStringLiteral("MQTT: ") + StateName(state) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
+}
+
+void PublishSessionValues(OnlineSession &session, QObject *context,
+                          std::function<MeasurementPublisher *()> publisherNow)
+{
+    QObject::connect(&session, &OnlineSession::lineListed, context, [publisherNow](const QString &line) {
+        if (MeasurementPublisher *publisher = publisherNow())
+            publisher->listLine(line);
+    });
+    QObject::connect(&session, &OnlineSession::valueTyped, context, [publisherNow](const QString &valueText) {
+        if (MeasurementPublisher *publisher = publisherNow())
+            publisher->typedValue(valueText);
+    });
+    QObject::connect(&session, &OnlineSession::monitoringEvent, context,
+                     [publisherNow](MonitoringEvent event, const QString &text) {
+                         if (MeasurementPublisher *publisher = publisherNow())
+                             publisher->monitoringEvent(event, text);
+                     });
 }

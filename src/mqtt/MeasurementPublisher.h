@@ -9,9 +9,11 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 
 struct AppContext;
 struct MqttSettings;
+class OnlineSession;
 
 // Publishes what the online mode measures: each list line and typed value
 // to .../value, each monitoring log line to .../event, and the bench's
@@ -64,3 +66,9 @@ private:
 MqttEndpoint EndpointFor(const MqttSettings &settings, const QByteArray &statusTopic);
 // Instrument level of the topics: the device name, else the protocol.
 QString PublishedInstrument(const AppContext &ctx);
+
+// Publishes what the session lists, types and logs, through the publisher
+// that publisherNow() gives at that moment (null: nothing is published).
+// The window and the command line both publish this way.
+void PublishSessionValues(OnlineSession &session, QObject *context,
+                          std::function<MeasurementPublisher *()> publisherNow);

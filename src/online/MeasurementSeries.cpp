@@ -2,24 +2,12 @@
 
 #include "AppContext.h"
 #include "DeviceControl.h"
-#include "DevicePanel.h"
 #include "MeasurementLine.h"
+#include "OnlineSession.h"
 #include "SampleTiming.h"
-#include "TelegramReceiver.h"
 #include "TextRoutines.h"
 
 namespace {
-
-constexpr int RequestButton = 0;
-constexpr int ResetButton = 1;
-constexpr int QuietOnButton = 2;
-constexpr int ActiveOnButton = 3;
-constexpr int OffButton = 4;
-constexpr int QuietOffButton = 5;
-constexpr int ActiveOffButton = 6;
-constexpr int StartButton = 7;
-constexpr int StopButton = 8;
-constexpr int ZeroButton = 9;
 
 // A value older than this shows the no-value status.
 constexpr double FreshSeconds = 1;
@@ -28,9 +16,9 @@ constexpr double WakeupSeconds = 60;
 // Set back by this after a wake-up, so the next follows about a minute later.
 constexpr double WakeupRestartSeconds = 2;
 
-// The interval text (with "." as decimal point) as whole seconds, halves to
-// even; a number too large for a whole count reads as above a day.
-qint64 IntervalSeconds(const QString &text)
+} // namespace
+
+qint64 SeriesIntervalSeconds(const QString &text)
 {
     bool found = false;
     const double seconds = LeadingNumber(text, &found);
@@ -47,89 +35,62 @@ qint64 IntervalSeconds(const QString &text)
     return whole;
 }
 
-} // namespace
-
-MeasurementSeries::MeasurementSeries(AppContext &ctx, DevicePanel &panel, TelegramReceiver &receiver,
-                                     DeviceControl &control, SampleTiming &timing)
-    : m_ctx(ctx)
-    , m_panel(panel)
-    , m_receiver(receiver)
-    , m_control(control)
+MeasurementSeries::MeasurementSeries(OnlineSession &session, SampleTiming &timing)
+    : m_session(session)
     , m_timing(timing)
 {
 }
 
-void MeasurementSeries::Start()
+int MeasurementSeries::RefusalFor(qint64 seconds)
 {
-    // The box shows the text as it is read, also when the interval is refused.
-    const QString text = ReplaceText(m_panel.intervalText(), QStringLiteral(","), QStringLiteral("."));
-    m_panel.setIntervalText(text);
-    const qint64 interval = IntervalSeconds(text);
-    if (interval < 1 || interval > MaxInterval) {
-        m_ctx.messages().show(m_ctx.Text(interval < 1 ? 644 : 811), MsgButtons::Ok);
+    if (seconds < 1)
+        return 644;
+    return seconds > MaxInterval ? 811 : 0;
+}
+
+void MeasurementSeries::start(qint64 seconds)
+{
+    m_timing.SeriesInterval = seconds;
+    m_session.m_device->leaveRest();
+    m_session.changeModes([](DeviceModes &modes) { modes.seriesRunning = true; });
+    m_session.setStatus(m_session.m_ctx.Text(645), StatusColour::Green);
+    m_session.m_last.seconds = m_session.m_ctx.clock().secondsSinceMidnight();
+    m_session.setValueColour(StatusColour::Green);
+}
+
+void MeasurementSeries::stop()
+{
+    m_session.changeModes([](DeviceModes &modes) { modes.seriesRunning = false; });
+    m_session.setStatus(QString(), StatusColour::Green);
+}
+
+void MeasurementSeries::step()
+{
+    if (!m_session.seriesRunning())
         return;
-    }
-    m_timing.SeriesInterval = interval;
-    m_panel.setIntervalText(QString::number(m_timing.SeriesInterval));
-    m_panel.setPanelSwitchEnabled(false);
-    m_panel.setIntervalEnabled(false);
-    m_panel.controlClick(QuietOffButton);
-    for (const int index : {RequestButton, ResetButton, QuietOnButton, ActiveOnButton, OffButton, QuietOffButton,
-                            ActiveOffButton, StartButton, ZeroButton})
-        m_panel.setControlEnabled(index, false);
-    m_panel.setControlEnabled(StopButton, true);
-    m_panel.setStatusLine(m_ctx.Text(645));
-    m_receiver.LastValueSeconds = float(m_ctx.clock().secondsSinceMidnight());
-    m_panel.setStatusColour(StatusColour::Green);
-    m_panel.setValueColour(StatusColour::Green);
-}
+    const AppContext &ctx = m_session.m_ctx;
+    const double now = m_timing.Now(ctx.clock());
 
-void MeasurementSeries::Stop()
-{
-    for (const int index : {RequestButton, ResetButton, QuietOnButton, ActiveOnButton, OffButton, ActiveOffButton,
-                            StartButton, ZeroButton})
-        m_panel.setControlEnabled(index, true);
-    m_panel.setControlEnabled(QuietOffButton, false);
-    m_panel.setControlEnabled(StopButton, false);
-    m_panel.setIntervalEnabled(true);
-    m_panel.setStatusLine(QString());
-    m_panel.setStatusColour(StatusColour::Green);
-    m_panel.setPanelSwitchEnabled(true);
-}
-
-bool MeasurementSeries::Running() const
-{
-    return m_panel.isControlEnabled(StopButton);
-}
-
-void MeasurementSeries::SeriesStep()
-{
-    if (!Running())
-        return;
-    const double now = m_timing.Now(m_ctx.clock());
-
-    const double valueAge = SecondsSince(m_receiver.LastValueSeconds, now);
+    const double valueAge = SecondsSince(m_session.m_last.seconds, now);
     if (valueAge > FreshSeconds) {
-        m_panel.setStatusLine(m_ctx.Text(646) + QLatin1Char('\r') + m_receiver.LastValueStamp);
-        m_panel.setStatusColour(StatusColour::Red);
-        m_panel.clearValue();
+        m_session.setStatus(ctx.Text(646) + QLatin1Char('\r') + m_session.m_last.stamp, StatusColour::Red);
+        m_session.clearValue();
         if (valueAge > WakeupSeconds) {
-            m_control.TimerWakup_Timer();
-            m_receiver.LastValueSeconds = float(now - WakeupRestartSeconds);
+            m_session.m_device->wakeUp();
+            m_session.m_last.seconds = now - WakeupRestartSeconds;
         }
     } else {
-        m_panel.setStatusLine(m_ctx.Text(645));
-        m_panel.setStatusColour(StatusColour::Green);
+        m_session.setStatus(ctx.Text(645), StatusColour::Green);
     }
 
     if (now > m_timing.LastSampleSeconds + double(m_timing.SeriesInterval)) {
-        const QString value = m_panel.valueText();
+        const QString value = m_session.currentValue();
         if (value.isEmpty()) {
             // Try again on the next tick.
             m_timing.LastSampleSeconds = now - double(m_timing.SeriesInterval) - 1;
             return;
         }
-        m_control.ListValue(value, TimeStamp(m_ctx.clock()));
+        m_session.listDeviceValue(value, TimeStamp(ctx.clock()));
         m_timing.LastSampleSeconds = now;
     }
 }

@@ -1,37 +1,35 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
-struct AppContext;
-class DeviceControl;
-class DevicePanel;
-class TelegramReceiver;
+class OnlineSession;
 struct SampleTiming;
 
-// Lists the shown value at a fixed interval while cmdControl(8) is enabled,
-// and wakes a silent device. One per online window.
+// The interval text of a series as whole seconds: "," read as ".", halves
+// to even; a number too large for a whole count reads as above a day, a
+// text that is no number as 0.
+qint64 SeriesIntervalSeconds(const QString &text);
+
+// Lists the shown value at a fixed interval while a series runs, and wakes
+// a silent device.
 class MeasurementSeries final
 {
 public:
-    MeasurementSeries(AppContext &ctx, DevicePanel &panel, TelegramReceiver &receiver, DeviceControl &control,
-                      SampleTiming &timing);
+    MeasurementSeries(OnlineSession &session, SampleTiming &timing);
     Q_DISABLE_COPY_MOVE(MeasurementSeries)
 
-    // cmdControl(7): starts with the interval of txtLumoIntervall, or says why not.
-    void Start();
-    // cmdControl(8)
-    void Stop();
-    // Every Timer2 tick after the receive step; does nothing unless a series runs.
-    void SeriesStep();
-    bool Running() const;
+    // The language text that refuses an interval, 0 when it is taken.
+    static int RefusalFor(qint64 seconds);
+    void start(qint64 seconds);
+    void stop();
+    // Every receive step after the telegrams; does nothing unless a series runs.
+    void step();
 
     // Longest accepted interval: seconds since midnight never reach more.
     static constexpr qint64 MaxInterval = 86400;
 
 private:
-    AppContext &m_ctx;
-    DevicePanel &m_panel;
-    TelegramReceiver &m_receiver;
-    DeviceControl &m_control;
+    OnlineSession &m_session;
     SampleTiming &m_timing;
 };

@@ -6,10 +6,10 @@ class QAction;
 class QTabWidget;
 class QToolButton;
 class QWidget;
-class LimitMonitor;
 class ListTrendFeed;
 class MeasurementList;
 class MonitoringTrendFeed;
+class OnlineSession;
 class TrendPane;
 struct AppContext;
 
@@ -22,7 +22,7 @@ class OnlineTrend final : public QObject
     Q_DISABLE_COPY_MOVE(OnlineTrend)
 
 public:
-    OnlineTrend(AppContext &ctx, MeasurementList &list, LimitMonitor &monitor, QWidget *window);
+    OnlineTrend(AppContext &ctx, OnlineSession &session, QWidget *window);
     ~OnlineTrend() override;
 
     // The tab widget holding panels on its first tab and the plot on its second.
