@@ -277,10 +277,7 @@ void frmOnline::connectSession()
         showPortStatus(m_ctx.Text(840).arg(m_ctx.OnlinePort), m_ctx.Text(844).arg(device) + QLatin1Char('\n') + reason);
     });
     connect(session, &OnlineSession::deviceBack, this, [this] { showPortStatus(m_ctx.OnlinePort, QString()); });
-    connect(session, &OnlineSession::deviceWaitEnded, this, [this] {
-        if (panel(3)->text() != m_ctx.OnlinePort)
-            showPortStatus(m_ctx.OnlinePort, QString());
-    });
+    connect(session, &OnlineSession::deviceWaitEnded, this, [this] { showPortStatus(m_ctx.OnlinePort, QString()); });
 }
 
 QLabel *frmOnline::panel(int number) const

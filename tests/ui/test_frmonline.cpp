@@ -39,14 +39,17 @@
 
 namespace {
 
-// A value shown as the instrument of the first protocol sends it.
+// A value shown as the instrument of the first protocol sends it, typed
+// rather than listed, so the list leaves the layout as it is.
 void ShowValue(frmOnline &w, const QString &valueText)
 {
     QString telegram = valueText;
     telegram.remove(QStringLiteral(" mm"));
     if (telegram != valueText)
         telegram += QStringLiteral("mm");
+    w.session().setKeystrokeMode(true);
     w.session().receive(QStringLiteral("\r\n") + telegram + QStringLiteral("\r\n"));
+    w.session().setKeystrokeMode(false);
 }
 
 } // namespace
@@ -339,6 +342,7 @@ void TestFrmOnline::newestLineStaysInViewAtEveryTick()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QString telegram = QStringLiteral("+0012.34mm\r\n");
+    run.ctx.OnlineProtocol = TelegramProtocol::Protocol1;
     w.session().receive(QStringLiteral("\r\n"));
     int number = 0;
     for (; number < startWith; ++number)
@@ -578,8 +582,11 @@ void TestFrmOnline::panelSwitchShowsSeriesOrMonitoring()
         QVERIFY2(!w.devicePanel().cmdControl[size_t(index)]->isEnabled(), qPrintable(QString::number(index)));
     QTest::mouseClick(w.devicePanel().OptionLumo[0], Qt::LeftButton);
     QVERIFY(w.devicePanel().frmLumoMessreihe->isVisible());
-    for (int index : {0, 1, 2, 3, 4, 5, 6, 9, 10})
+    // Out of rest and not active since the start: each toggle offers only its other side.
+    for (int index : {0, 1, 2, 3, 4, 9, 10})
         QVERIFY2(w.devicePanel().cmdControl[size_t(index)]->isEnabled(), qPrintable(QString::number(index)));
+    for (int index : {5, 6})
+        QVERIFY2(!w.devicePanel().cmdControl[size_t(index)]->isEnabled(), qPrintable(QString::number(index)));
 }
 
 void TestFrmOnline::windowKeepsItsSizeAndFitsASmallScreen_data()
@@ -617,12 +624,13 @@ void TestFrmOnline::windowKeepsItsSizeAndFitsASmallScreen()
     QVERIFY(fits("monitoring"));
     QCOMPARE(w.size(), size);
     // The longest status: a fault, with its time stamp on a second line.
+    w.MSComm1.close();
     MonitoringInputs inputs = MonitoringInputs::FromSettings(run.ctx);
     inputs.limits[DisturbanceSeconds] = QStringLiteral("1");
     QVERIFY(w.session().startMonitoring(inputs).started);
     run.fakes.clock.advanceSeconds(3);
     w.Timer2_Timer();
-    QVERIFY(w.devicePanel().lblOnline[9]->text().startsWith(run.ctx.Text(663)));
+    QVERIFY2(w.session().statusText().startsWith(run.ctx.Text(663)), qPrintable(w.session().statusText()));
     QVERIFY(fits("monitoring in alarm"));
     QCOMPARE(w.size(), size);
     QTest::mouseClick(w.devicePanel().OptionLumo[0], Qt::LeftButton);
@@ -653,9 +661,9 @@ void TestFrmOnline::monitoringHeadingsStandOverTheirFields()
                           {20, w.devicePanel().txtLumoAktion[3], w.devicePanel().txtLumoAktion[4]}};
     for (const Over &head : heads) {
         QVERIFY(tail(head.heading));
-        QVERIFY2(leftIn(w.lblOnline[size_t(head.heading)], head.first), qPrintable(QString::number(head.heading)));
+        QVERIFY2(leftIn(w.devicePanel().lblOnline[size_t(head.heading)], head.first), qPrintable(QString::number(head.heading)));
         QVERIFY2(leftIn(tail(head.heading), head.second), qPrintable(QString::number(head.heading)));
-        QVERIFY(!w.lblOnline[size_t(head.heading)]->text().contains(QStringLiteral("  ")));
+        QVERIFY(!w.devicePanel().lblOnline[size_t(head.heading)]->text().contains(QStringLiteral("  ")));
     }
     QCOMPARE(w.devicePanel().lblOnline[10]->text() + QStringLiteral(" ") + tail(10)->text(), QStringLiteral("Upper limit Action"));
     // Equal shares of a row; an odd pixel may go to either.
