@@ -22,17 +22,12 @@ qint64 SeriesIntervalSeconds(const QString &text)
 {
     bool found = false;
     const double seconds = LeadingNumber(text, &found);
-    if (!found) {
-        // Digits no double holds are far above a day.
-        const QString trimmed = text.trimmed();
-        const qsizetype first = trimmed.startsWith(QLatin1Char('+')) ? 1 : 0;
-        return first < trimmed.size() && trimmed.at(first).isDigit() ? MeasurementSeries::MaxInterval + 1 : 0;
-    }
-    bool ok = false;
-    const qint64 whole = RoundHalfEvenText(seconds, 0).toLongLong(&ok);
-    if (!ok)
-        return seconds > 0 ? MeasurementSeries::MaxInterval + 1 : 0;
-    return whole;
+    if (!found || !(seconds > 0))
+        return 0;
+    // Far above a day (or beyond what a double holds) is refused as such.
+    if (seconds > double(MeasurementSeries::MaxInterval + 1))
+        return MeasurementSeries::MaxInterval + 1;
+    return RoundHalfEvenText(seconds, 0).toLongLong();
 }
 
 MeasurementSeries::MeasurementSeries(OnlineSession &session, SampleTiming &timing)

@@ -6,9 +6,9 @@
 class OnlineSession;
 struct SampleTiming;
 
-// The interval text of a series as whole seconds: "," read as ".", halves
-// to even; a number too large for a whole count reads as above a day, a
-// text that is no number as 0.
+// The interval text of a series (with "." for the decimal point) as whole
+// seconds, halves to even; anything above a day reads as a day and a second,
+// a text that is no positive number as 0.
 qint64 SeriesIntervalSeconds(const QString &text);
 
 // Lists the shown value at a fixed interval while a series runs, and wakes
