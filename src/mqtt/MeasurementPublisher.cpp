@@ -98,11 +98,8 @@ QDateTime MeasurementPublisher::listedTime(const QString &stamp)
     }
     if (stamp == m_nowStamp)
         return now;
-    if (stamp != m_lastStamp) {
-        m_lastStamp = stamp;
-        m_lastStampTime = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    return m_lastStampTime.isValid() ? m_lastStampTime : now;
+    const std::optional<double> milliseconds = m_stamps.milliseconds(stamp);
+    return milliseconds ? QDateTime::fromMSecsSinceEpoch(qint64(*milliseconds)) : now;
 }
 
 void MeasurementPublisher::publishValue(PublishedValue value, const QDateTime &time)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MeasurementLine.h"
 #include "MeasurementMessages.h"
 #include "MonitoringLog.h"
 #include "MqttClient.h"
@@ -57,8 +58,7 @@ private:
     IsoTimeText m_isoTime;
     qint64 m_nowSecond = -1;
     QString m_nowStamp;
-    QString m_lastStamp;
-    QDateTime m_lastStampTime;
+    StampReader m_stamps;
     bool m_finished = false;
 };
 

@@ -8,6 +8,7 @@
 #include "FrmMain.h"
 #include "FrmOptionenOnline.h"
 #include "KeystrokeOutput.h"
+#include "MeasurementLine.h"
 #include "MeasurementList.h"
 #include "OnlinePublishing.h"
 #include "OnlineSession.h"
@@ -489,15 +490,13 @@ void frmOnline::showListedLine(const QString &line)
 // is as wide as the instrument's value texts.
 void frmOnline::alignHeads(const QString &line)
 {
-    constexpr qsizetype StampLength = 19; // "YYYY-MM-DD HH:MM:SS"
-    const qsizetype numberEnd = line.indexOf(QLatin1Char(' '));
-    const qsizetype dateStart = line.size() - StampLength;
-    if (numberEnd < 0 || dateStart <= numberEnd)
+    const std::optional<ListLineParts> parts = SplitListLine(line);
+    if (!parts)
         return;
     m_headsLine = line;
     const int digit = QFontMetrics(lstMesswerte->font()).horizontalAdvance(QLatin1Char('0'));
-    lblOnline[0]->setFixedWidth(int(numberEnd + 1) * digit);
-    lblOnline[1]->setFixedWidth(int(dateStart - numberEnd - 1) * digit);
+    lblOnline[0]->setFixedWidth(int(parts->numberWidth + 1) * digit);
+    lblOnline[1]->setFixedWidth(int(parts->valueText.size()) * digit);
     // A head longer than the date pushes the time head on rather than overlap it.
     const int dateHead = lblOnline[2]->fontMetrics().horizontalAdvance(lblOnline[2]->text()) + digit;
     lblOnline[2]->setFixedWidth(std::max(11 * digit, dateHead));
