@@ -11,8 +11,6 @@ namespace {
 
 enum Action { UpperAction = 0, LowerAction = 1, InRangeAction = 2, DisturbanceAction = 3, RecoveredAction = 4 };
 
-// A value older than this shows the no-value status.
-constexpr double FreshSeconds = 1;
 // Values are compared once a second.
 constexpr double SampleSeconds = 1;
 
@@ -50,7 +48,9 @@ void LimitMonitor::stop()
 {
     const AppContext &ctx = m_session.m_ctx;
     m_session.changeModes([](DeviceModes &modes) { modes.monitoringRunning = false; });
+    // No alarm colour outlives the monitoring that raised it.
     m_session.setStatus(QString(), StatusColour::Green);
+    m_session.setValueColour(StatusColour::Green);
     // The wake-up serves the monitoring only.
     m_session.setWakeupActive(false);
     m_session.writeLog(Banner(ctx.Text(651)) + ctx.CrLf, MonitoringEvent::Stopped);
@@ -78,11 +78,8 @@ void LimitMonitor::step()
 
     if (now > m_timing.LastSampleSeconds + SampleSeconds) {
         const QString valueText = m_session.currentValue();
-        if (valueText.isEmpty()) {
-            // Try again on the next tick.
-            m_timing.LastSampleSeconds = now - double(m_timing.SeriesInterval) - 1;
-            return;
-        }
+        if (valueText.isEmpty())
+            return; // tried again on the next tick
         if (m_disturbanceActive)
             EndDisturbance();
         Evaluate(valueText);
@@ -95,7 +92,7 @@ void LimitMonitor::CheckFreshness(double valueAge)
     if (m_disturbanceActive)
         return;
     const AppContext &ctx = m_session.m_ctx;
-    if (valueAge > FreshSeconds) {
+    if (valueAge > NoValueSeconds) {
         if (m_savedStatusText.isEmpty())
             m_savedStatusText = m_session.statusText();
         ShowRed(ctx.Text(646) + QLatin1Char('\r') + m_session.m_last.stamp);

@@ -7,10 +7,11 @@
 #include "SampleTiming.h"
 #include "TextRoutines.h"
 
+#include <cmath>
+
 namespace {
 
-// A value older than this shows the no-value status.
-constexpr double FreshSeconds = 1;
+constexpr double SecondsPerDay = 86400;
 // A device silent for this long gets the wake-up command.
 constexpr double WakeupSeconds = 60;
 // Set back by this after a wake-up, so the next follows about a minute later.
@@ -30,9 +31,8 @@ qint64 SeriesIntervalSeconds(const QString &text)
     return RoundHalfEvenText(seconds, 0).toLongLong();
 }
 
-MeasurementSeries::MeasurementSeries(OnlineSession &session, SampleTiming &timing)
+MeasurementSeries::MeasurementSeries(OnlineSession &session)
     : m_session(session)
-    , m_timing(timing)
 {
 }
 
@@ -45,7 +45,9 @@ int MeasurementSeries::RefusalFor(qint64 seconds)
 
 void MeasurementSeries::start(qint64 seconds)
 {
-    m_timing.SeriesInterval = seconds;
+    m_interval = seconds;
+    m_lastNow = m_session.m_ctx.clock().secondsSinceMidnight();
+    m_due = m_lastNow;
     m_session.m_device->leaveRest();
     m_session.changeModes([](DeviceModes &modes) { modes.seriesRunning = true; });
     m_session.setStatus(m_session.m_ctx.Text(645), StatusColour::Green);
@@ -59,15 +61,24 @@ void MeasurementSeries::stop()
     m_session.setStatus(QString(), StatusColour::Green);
 }
 
+double MeasurementSeries::now()
+{
+    const double now = m_session.m_ctx.clock().secondsSinceMidnight();
+    if (now < m_lastNow)
+        m_due -= SecondsPerDay;
+    m_lastNow = now;
+    return now;
+}
+
 void MeasurementSeries::step()
 {
     if (!m_session.seriesRunning())
         return;
     const AppContext &ctx = m_session.m_ctx;
-    const double now = m_timing.Now(ctx.clock());
+    const double now = this->now();
 
     const double valueAge = SecondsSince(m_session.m_last.seconds, now);
-    if (valueAge > FreshSeconds) {
+    if (valueAge > NoValueSeconds) {
         m_session.setStatus(ctx.Text(646) + QLatin1Char('\r') + m_session.m_last.stamp, StatusColour::Red);
         m_session.clearValue();
         if (valueAge > WakeupSeconds) {
@@ -78,14 +89,14 @@ void MeasurementSeries::step()
         m_session.setStatus(ctx.Text(645), StatusColour::Green);
     }
 
-    if (now > m_timing.LastSampleSeconds + double(m_timing.SeriesInterval)) {
+    if (now > m_due) {
         const QString value = m_session.currentValue();
-        if (value.isEmpty()) {
-            // Try again on the next tick.
-            m_timing.LastSampleSeconds = now - double(m_timing.SeriesInterval) - 1;
-            return;
-        }
+        if (value.isEmpty())
+            return; // tried again on the next tick
         m_session.listDeviceValue(value, TimeStamp(ctx.clock()));
-        m_timing.LastSampleSeconds = now;
+        // The next point of the grid after now: a value missed for longer
+        // than an interval is not made up for.
+        const double interval = double(m_interval);
+        m_due += interval * (std::floor((now - m_due) / interval) + 1);
     }
 }

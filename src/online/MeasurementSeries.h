@@ -4,7 +4,6 @@
 #include <QtGlobal>
 
 class OnlineSession;
-struct SampleTiming;
 
 // The interval text of a series (with "." for the decimal point) as whole
 // seconds, halves to even; anything above a day reads as a day and a second,
@@ -12,11 +11,12 @@ struct SampleTiming;
 qint64 SeriesIntervalSeconds(const QString &text);
 
 // Lists the shown value at a fixed interval while a series runs, and wakes
-// a silent device.
+// a silent device. The samples keep to the grid of the start: a sample
+// listed a tick late does not delay the ones after it.
 class MeasurementSeries final
 {
 public:
-    MeasurementSeries(OnlineSession &session, SampleTiming &timing);
+    explicit MeasurementSeries(OnlineSession &session);
     Q_DISABLE_COPY_MOVE(MeasurementSeries)
 
     // The language text that refuses an interval, 0 when it is taken.
@@ -30,6 +30,13 @@ public:
     static constexpr qint64 MaxInterval = 86400;
 
 private:
+    // Seconds since midnight of the tick, the grid moved back a day once
+    // midnight has passed.
+    double now();
+
     OnlineSession &m_session;
-    SampleTiming &m_timing;
+    qint64 m_interval = 0;
+    // Seconds since midnight of the next sample due, and of the last tick.
+    double m_due = 0;
+    double m_lastNow = 0;
 };

@@ -61,7 +61,7 @@ OnlineSession::OnlineSession(AppContext &ctx, SerialPort &port, QObject *parent)
     , m_answerWait(&WaitHandlingEvents)
 {
     m_device = std::make_unique<DeviceControl>(*this);
-    m_series = std::make_unique<MeasurementSeries>(*this, m_timing);
+    m_series = std::make_unique<MeasurementSeries>(*this);
     m_monitor = std::make_unique<LimitMonitor>(*this, m_timing);
     updateControlStates();
 

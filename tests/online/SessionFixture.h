@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <optional>
 
 // What the session told, as a window would draw it.
@@ -157,6 +158,26 @@ struct SessionFixture
             if (value)
                 receive(*value);
             tick();
+        }
+    }
+
+    // The instrument sends a value about once a second, each up to a quarter
+    // second early or late, for the given seconds; then it stays silent for
+    // pause seconds. Calls seen after every receive step.
+    template <typename Seen>
+    void runJittered(double seconds, double pause, Seen seen)
+    {
+        std::mt19937 random(20261213);
+        std::uniform_real_distribution<double> jitter(-0.25, 0.25);
+        int second = 1;
+        double due = second + jitter(random);
+        const int ticks = int(std::lround((seconds + pause) * 4));
+        for (int i = 1; i <= ticks; ++i) {
+            const double time = i * 0.25;
+            for (; due <= time && second <= seconds; due = ++second + jitter(random))
+                receive(1.0);
+            tick();
+            seen(time);
         }
     }
 

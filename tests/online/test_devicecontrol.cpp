@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(DeviceModes)
+
 namespace {
 
 const QString Lf = QStringLiteral("\n");
@@ -28,6 +30,8 @@ private slots:
     void requestValue();
     void requestListsShownValueNotTelegram();
     void wakeup();
+    void controlStatesTable_data();
+    void controlStatesTable();
 };
 
 void TestDeviceControl::commandBytes_data()
@@ -183,6 +187,61 @@ void TestDeviceControl::wakeup()
     f.session.wakeupTimerFired();
     QCOMPARE(f.written(), QStringList{"K070" + Nul + Lf + Cr});
     QCOMPARE(WakeupCommand(), DeviceCommandBytes(DeviceCommand::On));
+}
+
+void TestDeviceControl::controlStatesTable_data()
+{
+    QTest::addColumn<DeviceModes>("modes");
+    QTest::addColumn<QList<int>>("enabled");
+    QTest::addColumn<QList<bool>>("parts"); // panel, panel switch, interval, monitoring inputs
+
+    const DeviceModes start;
+    QTest::newRow("at rest, as the instrument starts") << start << Design << QList<bool>{true, true, true, true};
+    DeviceModes sending = start;
+    sending.quiet = false;
+    QTest::newRow("sending by itself") << sending << QList<int>{0, 1, 2, 3, 4, 7, 9, 10, 11}
+                                       << QList<bool>{true, true, true, true};
+    DeviceModes active = sending;
+    active.active = true;
+    QTest::newRow("active") << active << QList<int>{0, 1, 2, 4, 6, 7, 9, 10, 11} << QList<bool>{true, true, true, true};
+    DeviceModes resetting = start;
+    resetting.resetting = true;
+    QTest::newRow("resetting: the panel waits") << resetting << Design << QList<bool>{false, true, true, true};
+    DeviceModes series = sending;
+    series.seriesRunning = true;
+    QTest::newRow("series: only its stop, not even ON") << series << QList<int>{8, 11}
+                                                        << QList<bool>{true, false, false, true};
+    DeviceModes monitoringPanel = sending;
+    monitoringPanel.panel = ControlPanelChoice::Monitoring;
+    QTest::newRow("monitoring panel: no device command")
+        << monitoringPanel << QList<int>{7, 11} << QList<bool>{true, true, true, true};
+    DeviceModes monitoring = monitoringPanel;
+    monitoring.monitoringRunning = true;
+    QTest::newRow("monitoring: only its stop") << monitoring << QList<int>{7, 12}
+                                               << QList<bool>{true, false, true, false};
+}
+
+// What can be given in which mode, in one table: the panel draws it.
+void TestDeviceControl::controlStatesTable()
+{
+    QFETCH(DeviceModes, modes);
+    QFETCH(QList<int>, enabled);
+    QFETCH(QList<bool>, parts);
+
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    ctx.LangText[637] = QStringLiteral("ZERO");
+    const ControlStates states = ControlStatesFor(modes, ctx, QStringLiteral("ZERO (+001.0 mm )"));
+    QList<int> offered;
+    for (int i = 0; i < DeviceCommandCount; ++i) {
+        if (states.enabled[size_t(i)])
+            offered << i;
+    }
+    QCOMPARE(offered, enabled);
+    QCOMPARE((QList<bool>{states.panelEnabled, states.panelSwitchEnabled, states.intervalEnabled,
+                          states.monitoringInputsEnabled}),
+             parts);
+    QCOMPARE(states.captionOf(DeviceCommand::Zero), QStringLiteral("ZERO (+001.0 mm )"));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceControl)

@@ -72,6 +72,8 @@ private slots:
     void stopLogsAndFreesInputs();
     void disturbanceOncePerOutage();
     void briefGapRestoresStatus();
+    void noValueOnlyForARealPause();
+    void stopLeavesNoAlarmColour();
     void midnight_data();
     void midnight();
     void unwritableLogKeepsMonitoring();
@@ -265,6 +267,41 @@ void TestLimitMonitor::briefGapRestoresStatus()
     QCOMPARE(f.recorder.statusColour, StatusColour::Red);
     QCOMPARE(f.recorder.valueColour, StatusColour::Red);
     QCOMPARE(f.actionsRun(), QList<int>{0});
+}
+
+// Values a second apart, each up to a quarter second early or late: no
+// no-value status and no wake-up in ten minutes; a pause of three seconds
+// gives both.
+void TestLimitMonitor::noValueOnlyForARealPause()
+{
+    MonitorFixture f;
+    f.start();
+    double firstAlarm = -1;
+    f.runJittered(600, 3.5, [&](double time) {
+        if (firstAlarm < 0 && (f.recorder.statusColour == StatusColour::Red || f.session.wakeupRunning()))
+            firstAlarm = time;
+    });
+    QVERIFY2(firstAlarm > 600, qPrintable(QString::number(firstAlarm)));
+    QVERIFY(f.recorder.status.startsWith(QStringLiteral("T646\r")));
+    QVERIFY(f.session.wakeupRunning());
+}
+
+// An alarm ends with the monitoring: the value display and the status line
+// are green again, also for the values after it.
+void TestLimitMonitor::stopLeavesNoAlarmColour()
+{
+    MonitorFixture f;
+    f.start();
+    f.run(1.5, 25.0);
+    QCOMPARE(f.recorder.valueColour, StatusColour::Red);
+    f.session.stopMonitoring();
+    QCOMPARE(f.recorder.valueColour, StatusColour::Green);
+    QCOMPARE(f.recorder.statusColour, StatusColour::Green);
+    f.run(2, 25.0);
+    QCOMPARE(f.recorder.valueColour, StatusColour::Green);
+    f.session.startSeries(QStringLiteral("1"));
+    f.run(2, 25.0);
+    QCOMPARE(f.recorder.valueColour, StatusColour::Green);
 }
 
 void TestLimitMonitor::midnight_data()

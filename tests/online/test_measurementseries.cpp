@@ -36,6 +36,9 @@ private slots:
     void startInterval();
     void stopRestoresButtons();
     void linesAtInterval();
+    void gridOverAnHour_data();
+    void gridOverAnHour();
+    void noValueOnlyForARealPause();
     void silentDevice();
     void midnight_data();
     void midnight();
@@ -136,6 +139,44 @@ void TestMeasurementSeries::linesAtInterval()
     QCOMPARE(f.recorder.statusColour, StatusColour::Green);
 }
 
+void TestMeasurementSeries::gridOverAnHour_data()
+{
+    QTest::addColumn<QString>("interval");
+    QTest::newRow("2 s") << "2";
+    QTest::newRow("3 s") << "3";
+    QTest::newRow("7 s") << "7";
+}
+
+// Each sample is due on the grid of the start, not an interval after the
+// tick that took the one before: 60/N values a minute, an hour long.
+void TestMeasurementSeries::gridOverAnHour()
+{
+    QFETCH(QString, interval);
+    SessionFixture f;
+    f.receive(1.5);
+    f.session.startSeries(interval);
+    f.run(3600, 1.5);
+    const qsizetype expected = 3600 / interval.toInt();
+    QVERIFY2(std::abs(f.recorder.list.size() - expected) <= 1,
+             qPrintable(QStringLiteral("%1 values, %2 due").arg(f.recorder.list.size()).arg(expected)));
+}
+
+// Values a second apart, each up to a quarter second early or late, never
+// show the no-value status; a pause of three seconds does.
+void TestMeasurementSeries::noValueOnlyForARealPause()
+{
+    SessionFixture f;
+    f.receive(1.0);
+    f.session.startSeries(QStringLiteral("5"));
+    double firstAlarm = -1;
+    f.runJittered(600, 3.5, [&](double time) {
+        if (firstAlarm < 0 && f.recorder.statusColour == StatusColour::Red)
+            firstAlarm = time;
+    });
+    QVERIFY2(firstAlarm > 600, qPrintable(QString::number(firstAlarm)));
+    QVERIFY(f.recorder.status.startsWith(QStringLiteral("T646\r")));
+}
+
 void TestMeasurementSeries::silentDevice()
 {
     SessionFixture f;
@@ -191,11 +232,11 @@ void TestMeasurementSeries::midnight()
 
     if (valuesGoOn) {
         f.run(40, 1.5);
-        QCOMPARE(f.recorder.list.size(), before + 7);
-        QVERIFY(f.recorder.list.last().endsWith(QStringLiteral("2026-03-09 00:00:36")));
-        // Sampling starts anew at midnight, so one gap may be up to twice as long.
+        QCOMPARE(f.recorder.list.size(), before + 8);
+        QVERIFY(f.recorder.list.last().endsWith(QStringLiteral("2026-03-09 00:00:35")));
+        // The grid of the start goes on across midnight.
         for (const int gap : Gaps(f.recorder.list))
-            QVERIFY2(gap >= 5 && gap <= 11, qPrintable(QString::number(gap)));
+            QCOMPARE(gap, 5);
         QCOMPARE(f.recorder.status, QStringLiteral("T645"));
         return;
     }
@@ -205,12 +246,15 @@ void TestMeasurementSeries::midnight()
     QCOMPARE(f.recorder.status, "T646\r" + lastStamp);
     QCOMPARE(f.recorder.statusColour, StatusColour::Red);
     QVERIFY(f.recorder.value.isEmpty());
-    QCOMPARE(f.recorder.list.size(), before);
+    // The sample due at midnight still found the last value; none came after it.
+    QCOMPARE(f.recorder.list.size(), before + 1);
+    QVERIFY(f.recorder.list.last().endsWith(QStringLiteral("2026-03-09 00:00:00")));
     written << f.written();
     QVERIFY(!written.contains(Wakeup));
     f.run(58);
     written << f.written();
     QCOMPARE(written.count(Wakeup), 1);
+    QCOMPARE(f.recorder.list.size(), before + 1);
 }
 
 void TestMeasurementSeries::secondsSince_data()
