@@ -21,6 +21,7 @@
 #include "MqttClient.h"
 #include "MqttSubscriber.h"
 #include "OnlinePublishing.h"
+#include "OnlineSession.h"
 #include "QtSeams.h"
 #include "frmOnline.h"
 
@@ -48,6 +49,8 @@ constexpr int LatencyRatePerSecond = 500;
 
 const QString Stamp = QStringLiteral("2026-03-08 16:06:09");
 const QString Value = QStringLiteral("+0012.34 mm");
+// The telegram of Value from an instrument of the first protocol.
+const QString Telegram = QStringLiteral("\r\n+0012.34mm\r");
 
 // Every value arrived, or says how many did not.
 bool AllArrived(const MqttSubscriber &subscriber, int count)
@@ -69,7 +72,7 @@ bool AllArrived(const MqttSubscriber &subscriber, int count)
 void ListValues(frmOnline &window, int count)
 {
     for (int i = 1; i <= count; ++i) {
-        window.appendListLine(ListLine(i, Value, Stamp));
+        window.session().receive(Telegram);
         if (i % 4 == 0)
             QCoreApplication::processEvents();
     }
@@ -127,7 +130,7 @@ int main(int argc, char **argv)
     QString language = QStringLiteral("english");
     LoadLanguage(ctx, language);
     ctx.OnlinePort = QStringLiteral("COM2");
-    ctx.OnlineProtocol = QStringLiteral("Protokoll_1");
+    ctx.OnlineProtocol = TelegramProtocol::Protocol1;
     AppWindows windows(ctx);
     windows.setQuitAction([] {});
     frmOnline &window = windows.online();
@@ -190,7 +193,7 @@ int main(int argc, char **argv)
             QThread::usleep(100);
         }
         listed[size_t(i)] = SteadyClock::now();
-        window.appendListLine(ListLine(ThroughputValues + i, Value, Stamp));
+        window.session().receive(Telegram);
     }
     if (!AllArrived(subscriber, LatencyValues))
         return 1;

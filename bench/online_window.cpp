@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2026 Tavo Connect developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The online window's measurement list at a million lines: each line added
-// as the receiver adds it (appended, selected, scrolled to), one deletion in
+// The online window's measurement list at a million lines: each value taken
+// from its telegram as a receive step does (listed, selected, scrolled to), one deletion in
 // the middle by its button with the repaint after it, deleting all, and the
 // peak memory of the process. Runs under the offscreen platform.
 #include "AppContext.h"
 #include "AppWindows.h"
 #include "BenchFigures.h"
-#include "MeasurementLine.h"
 #include "MeasurementList.h"
+#include "OnlineSession.h"
 #include "QtSeams.h"
 #include "frmOnline.h"
 
@@ -37,6 +37,7 @@ int main(int argc, char **argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
     DesktopSeams desktop;
     AppContext ctx(desktop.seams());
+    ctx.OnlineProtocol = TelegramProtocol::Protocol1;
     AppWindows windows(ctx);
     windows.setQuitAction([] {});
     frmOnline &window = windows.online();
@@ -44,12 +45,13 @@ int main(int argc, char **argv)
     window.show();
     QCoreApplication::processEvents();
 
-    const QString stamp = QStringLiteral("2026-03-08 16:06:09");
-    const QString value = QStringLiteral("+0012.34 mm");
+    OnlineSession &session = window.session();
+    const QString telegram = QStringLiteral("+0012.34mm\r\n");
+    session.receive(QStringLiteral("\r\n"));
     QElapsedTimer timer;
     timer.start();
     for (int i = 1; i <= LineCount; ++i) {
-        window.appendListLine(ListLine(i, value, stamp));
+        session.receive(telegram);
         if (i % 4 == 0) // the window repaints once per 250 ms tick, which brings about four values
             QCoreApplication::processEvents();
     }

@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     const int ValueCount = argc > 1 ? std::max(10, QString::fromLocal8Bit(argv[1]).toInt()) : DefaultValueCount;
     DesktopSeams desktop;
     AppContext ctx(desktop.seams());
-    ctx.OnlineProtocol = QStringLiteral("Protokoll_1");
+    ctx.OnlineProtocol = TelegramProtocol::Protocol1;
 
     const QDateTime start(QDate(2026, 3, 8), QTime(0, 0));
     MeasurementList list;

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     PublishedValue value;
     value.text = field(3).trimmed();
-    value.reading = ValueTextNumber::ForOnlineProtocol(QStringLiteral("Protokoll_3"), QStringLiteral(","),
+    value.reading = ValueTextNumber::ForOnlineProtocol(TelegramProtocol::Protocol3, QStringLiteral(","),
                                                        QStringLiteral("."))
                         .read(value.text);
     const QJsonObject json = QJsonDocument::fromJson(ValuePayload(value)).object();

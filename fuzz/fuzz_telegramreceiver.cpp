@@ -7,7 +7,6 @@
 // cut one must show exactly what the whole one shows.
 #include "AppContext.h"
 #include "FakeSeams.h"
-#include "OnlineWindow.h"
 #include "TelegramReceiver.h"
 
 #include <QStringList>
@@ -17,29 +16,21 @@
 
 namespace {
 
-// Keeps what the window is told, in order.
-class RecordingOnlineWindow final : public OnlineWindow
+// Keeps what the receiver finds, in order.
+class RecordingHandler final : public TelegramHandler
 {
 public:
-    void showValue(const QString &text) override { events << QStringLiteral("show:") + text; }
-    bool sendMode() const override { return send; }
-    void sendValueAsKeys(const QString &text) override { events << QStringLiteral("keys:") + text; }
-    void appendListLine(const QString &line) override { events << QStringLiteral("list:") + line; }
-    void setCounterPanel(const QString &text) override { events << QStringLiteral("panel:") + text; }
-    QString zeroCaption() const override { return zero; }
-    void setZeroCaption(const QString &caption) override
+    void listValueReceived(const QString &text) override { events << QStringLiteral("list:") + text; }
+    void zeroOffsetReported(bool active) override { events << QStringLiteral("zero:%1").arg(active); }
+    void deviceValueReceived(const QString &text) override { events << QStringLiteral("value:") + text; }
+    void statusReplyReceived(const std::optional<QString> &version) override
     {
-        zero = caption;
-        events << QStringLiteral("zero:") + caption;
+        events << QStringLiteral("status:") + version.value_or(QStringLiteral("-"));
     }
-    void setOffCaption(const QString &caption) override { events << QStringLiteral("off:") + caption; }
-    void setFirmwareCaption(const QString &caption) override { events << QStringLiteral("firmware:") + caption; }
-    void controlClick(int index) override { events << QStringLiteral("click:%1").arg(index); }
-    void processEvents() override {}
-    void writeToPort(const QString &text) override { events << QStringLiteral("write:") + text; }
+    void switchedOffReported() override { events << QStringLiteral("off"); }
+    void acknowledgeValue() override { events << QStringLiteral("ack"); }
+    void letEventsRun() override {}
 
-    bool send = false;
-    QString zero;
     QStringList events;
 };
 
@@ -47,20 +38,17 @@ QStringList Run(uint8_t options, const QStringList &pieces)
 {
     FakeSeams fakes;
     AppContext ctx(fakes.seams());
-    const char *protocols[] = {"Protokoll_1", "Protokoll_2", "Protokoll_3", ""};
-    ctx.OnlineProtocol = QLatin1String(protocols[options & 3]);
+    const TelegramProtocol protocols[] = {TelegramProtocol::Protocol1, TelegramProtocol::Protocol2,
+                                          TelegramProtocol::Protocol3, TelegramProtocol::None};
+    ctx.OnlineProtocol = protocols[options & 3];
     ctx.NoAck = options & 4;
     ctx.DecimalChar = options & 8 ? QStringLiteral(".") : QStringLiteral(",");
     ctx.ThousandsSeparator = options & 16 ? QString() : (options & 8 ? QStringLiteral(",") : QStringLiteral("."));
-    ctx.LangText[630] = QStringLiteral("Firmware");
-    ctx.LangText[632] = QStringLiteral("AUS");
-    ctx.LangText[637] = QStringLiteral("NULL");
-    RecordingOnlineWindow window;
-    window.send = options & 32;
-    TelegramReceiver receiver(ctx, window);
+    RecordingHandler handler;
+    TelegramReceiver receiver(ctx, handler);
     for (const QString &piece : pieces)
         receiver.parse(piece);
-    return window.events;
+    return handler.events;
 }
 
 } // namespace

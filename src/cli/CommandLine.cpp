@@ -12,6 +12,7 @@
 #include "DataDirectory.h"
 #include "DeviceTable.h"
 #include "MeasurementPublisher.h"
+#include "MonitoringInputs.h"
 #include "Duration.h"
 #include "ModuleCommands.h"
 #include "OnlinePublishing.h"
@@ -86,7 +87,7 @@ struct CommandContext
 {
     ConsoleMessages messages;
     GivenFileName fileName;
-    NoShell shell;
+    ProgramShell shell;
     SystemClock clock;
     AppContext ctx{Seams{&messages, &fileName, &shell, &clock}};
 };
@@ -211,12 +212,23 @@ int RunCaptureCommand(CommandContext &run, const CommandOptions &options)
         const QString protocol = options.value(QStringLiteral("protocol")).trimmed();
         if (protocol != QLatin1String("1") && protocol != QLatin1String("2") && protocol != QLatin1String("3"))
             return UsageError(ctx, InvalidValue(ctx, QStringLiteral("protocol"), protocol, QStringLiteral("1, 2, 3")));
-        ctx.OnlineProtocol = QStringLiteral("Protokoll_") + protocol;
+        ctx.OnlineProtocol = ProtocolFromSetting(QStringLiteral("Protokoll_") + protocol);
     }
-    const QStringList protocols = {QStringLiteral("Protokoll_1"), QStringLiteral("Protokoll_2"), QStringLiteral("Protokoll_3")};
-    if (!protocols.contains(ctx.OnlineProtocol))
+    if (ctx.OnlineProtocol == TelegramProtocol::None)
         return UsageError(ctx, CliString(ctx, CliText::NoProtocolGiven,
                                          "No protocol is given. Name one with --protocol or choose one in the online options."));
+    std::optional<MonitoringInputs> monitoring;
+    if (options.isSet(QStringLiteral("monitor"))) {
+        if (ctx.OnlineProtocol != TelegramProtocol::Protocol2)
+            return UsageError(ctx, CliString(ctx, CliText::MonitorNeedsProtocol2,
+                                             "--monitor watches the instruments of the second protocol only."));
+        const MonitoringStartCheck check = CheckMonitoringInputs(MonitoringInputs::FromSettings(ctx));
+        if (check.wrongLimit >= 0)
+            return UsageError(ctx, ctx.Text(661) + QStringLiteral(" (") + MonitoringLimitName(ctx, check.wrongLimit)
+                                       + QStringLiteral(": \"") + check.inputs.limits[size_t(check.wrongLimit)]
+                                       + QStringLiteral("\")"));
+        monitoring = check.inputs;
+    }
     if (options.isSet(QStringLiteral("parameters"))) {
         const QString parameters = options.value(QStringLiteral("parameters")).trimmed();
         if (!ParsePortSettings(parameters))
@@ -286,6 +298,8 @@ int RunCaptureCommand(CommandContext &run, const CommandOptions &options)
     QEventLoop loop;
     CaptureSession session(ctx, port, file, count);
     session.setPublisher(publisher.get());
+    if (monitoring)
+        session.monitorWith(*monitoring);
     StopSignals stopSignals;
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &session, &CaptureSession::stop);
     // Waited for in steps of at most an hour: a QTimer cannot wait a month at once.

@@ -67,6 +67,9 @@ CommandOptions::CommandOptions(const QString &command)
             QStringLiteral("HOST[:PORT]"));
         add(QStringLiteral("topic-prefix"), QStringLiteral("First levels of the topics. Default: the online options, else tavo."),
             QStringLiteral("P"));
+        add(QStringLiteral("monitor"),
+            QStringLiteral("Protocol 2: watch the limits stored by the online window, with its actions and log file; "
+                           "each event is told on stderr."));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "PortMapping.h"
 
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cstdio>
 
@@ -101,4 +102,12 @@ std::optional<QString> GivenFileName::saveFileName(const SaveDialogRequest &requ
 bool GivenFileName::selectPrinter(QPrinter &)
 {
     return false;
+}
+
+bool ProgramShell::open(const QString &file, const QString &parameters, const QString &workingDirectory)
+{
+    const ShellStart start = StartIfProgram(file, parameters, workingDirectory);
+    if (start.program)
+        return start.started;
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {start.file}, workingDirectory);
 }

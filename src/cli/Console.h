@@ -39,6 +39,7 @@ inline constexpr int InvalidBroker = 918;
 inline constexpr int PublishingTo = 919;
 inline constexpr int MessagesNotSent = 920;
 inline constexpr int PrefixWithoutBroker = 921;
+inline constexpr int MonitorNeedsProtocol2 = 922;
 }
 
 // A language text, or the English fallback when no module holds it.
@@ -110,9 +111,10 @@ private:
     QString m_fileName;
 };
 
-// Nothing is opened from a terminal.
-class NoShell final : public Shell
+// From a terminal a program is started (a monitoring action); a document
+// goes to the desktop's opener, where there is one.
+class ProgramShell final : public Shell
 {
 public:
-    bool open(const QString &, const QString &, const QString &) override { return false; }
+    bool open(const QString &file, const QString &parameters, const QString &workingDirectory) override;
 };

@@ -6,6 +6,7 @@
 #include "MqttSettings.h"
 #include "Seams.h"
 #include "SharedTypes.h"
+#include "TelegramProtocol.h"
 #include "Version.h"
 
 #include <QString>
@@ -63,7 +64,7 @@ struct AppContext
     QString OnlinePort = QStringLiteral("COM0"); // [Onlinemode]
     QString OnlineDeviceName;
     QString OnlineSettings;
-    QString OnlineProtocol;
+    TelegramProtocol OnlineProtocol = TelegramProtocol::None;
     // The online window shows these in its text boxes and keeps them in step.
     std::array<QString, 5> OnlineActions;
     QString OnlineLogfile;

@@ -3,6 +3,10 @@
 
 #include "Seams.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
 double Clock::secondsSinceMidnight() const
 {
     const QTime time = now().time();
@@ -12,4 +16,15 @@ double Clock::secondsSinceMidnight() const
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTime();
+}
+
+ShellStart StartIfProgram(const QString &file, const QString &parameters, const QString &workingDirectory)
+{
+    QFileInfo info(file);
+    if (info.isRelative())
+        info.setFile(QDir(workingDirectory).filePath(file));
+    ShellStart start{info.absoluteFilePath(), info.isFile() && info.isExecutable(), false};
+    if (start.program)
+        start.started = QProcess::startDetached(start.file, QProcess::splitCommand(parameters), workingDirectory);
+    return start;
 }

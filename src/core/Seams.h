@@ -52,6 +52,18 @@ public:
     virtual bool open(const QString &file, const QString &parameters, const QString &workingDirectory) = 0;
 };
 
+// What a shell call names: the file (a relative one in the working folder),
+// and whether it is a program, which then starts at once with its arguments
+// split as a shell would split them (no shell runs them). A document is
+// left to the caller's opener.
+struct ShellStart
+{
+    QString file;
+    bool program = false;
+    bool started = false;
+};
+ShellStart StartIfProgram(const QString &file, const QString &parameters, const QString &workingDirectory);
+
 class Clock
 {
 public:

@@ -149,7 +149,7 @@ void LoadSettings(AppContext &ctx)
     ctx.OnlinePort = in.text("Onlinemode", "Port", QStringLiteral("COM0"));
     ctx.OnlineDeviceName = in.text("Onlinemode", "DeviceName", QString());
     ctx.OnlineSettings = in.text("Onlinemode", "settings", QString());
-    ctx.OnlineProtocol = in.text("Onlinemode", "Protokoll", QString());
+    ctx.OnlineProtocol = ProtocolFromSetting(in.text("Onlinemode", "Protokoll", QString()));
     for (size_t i = 0; i < ActionKeys.size(); ++i)
         ctx.OnlineActions[i] = in.text("Onlinemode", ActionKeys[i], QString());
     // Only a name never chosen reads as the usual one; an emptied one stays empty.
@@ -208,7 +208,7 @@ void SaveSettings(const AppContext &ctx)
     out.setValue(Key("Onlinemode", "Port"), ctx.OnlinePort);
     out.setValue(Key("Onlinemode", "DeviceName"), ctx.OnlineDeviceName);
     out.setValue(Key("Onlinemode", "settings"), ctx.OnlineSettings);
-    out.setValue(Key("Onlinemode", "Protokoll"), ctx.OnlineProtocol);
+    out.setValue(Key("Onlinemode", "Protokoll"), ProtocolSetting(ctx.OnlineProtocol));
     for (size_t i = 0; i < ActionKeys.size(); ++i)
         out.setValue(Key("Onlinemode", ActionKeys[i]), ctx.OnlineActions[i]);
     out.setValue(Key("Onlinemode", "Logfile"), ctx.OnlineLogfile);
@@ -234,4 +234,9 @@ void SaveSettings(const AppContext &ctx)
     // The store holds the broker password: for its owner's eyes only.
     if (QFile::exists(out.fileName()))
         QFile::setPermissions(out.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+QString OnlineLimitKey(int index)
+{
+    return index >= 0 && index < int(LimitKeys.size()) ? QLatin1String(LimitKeys[size_t(index)]) : QString();
 }

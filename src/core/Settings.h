@@ -19,3 +19,6 @@ void SaveSettings(const AppContext &ctx);
 
 // "20.1", "-20.2", "2.5", "2.5", "300": upper/lower limit, tolerances, fault time.
 std::array<QString, 5> DefaultOnlineLimits();
+
+// The store key of limit index (0..4) in section "Onlinemode", "GrenzeOben" ...
+QString OnlineLimitKey(int index);

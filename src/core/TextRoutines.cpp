@@ -177,29 +177,46 @@ QString FormatFixed(double value, int width, int decimals, const QString &decima
 
 double LeadingNumber(const QString &text, bool *found)
 {
+    const qsizetype n = text.size();
+    const auto isDigit = [&](qsizetype at) {
+        return at < n && text.at(at) >= QLatin1Char('0') && text.at(at) <= QLatin1Char('9');
+    };
     qsizetype i = 0;
-    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
         ++i;
     QString number;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
         number += text.at(i++);
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isDigit() && c.unicode() < 128) {
-            number += c;
-        } else if (c == QLatin1Char('.') && !point) {
-            point = true;
-            number += c;
-        } else {
-            break;
+    bool digits = false;
+    for (; isDigit(i); ++i, digits = true)
+        number += text.at(i);
+    if (i < n && text.at(i) == QLatin1Char('.')) {
+        number += text.at(i++);
+        for (; isDigit(i); ++i, digits = true)
+            number += text.at(i);
+    }
+    if (found)
+        *found = digits;
+    if (!digits)
+        return 0.0;
+    // An exponent ("e", or "d" for double precision) counts only with a digit.
+    if (i < n && (text.at(i).toLower() == QLatin1Char('e') || text.at(i).toLower() == QLatin1Char('d'))) {
+        qsizetype j = i + 1;
+        QString exponent = QStringLiteral("e");
+        if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-')))
+            exponent += text.at(j++);
+        if (isDigit(j)) {
+            for (; isDigit(j); ++j)
+                exponent += text.at(j);
+            number += exponent;
         }
     }
     bool ok = false;
-    const double value = number.toDouble(&ok);
-    if (found)
-        *found = ok;
-    return ok ? value : 0.0;
+    const double value = QLocale::c().toDouble(number, &ok);
+    if (ok)
+        return value;
+    // Digits beyond what a double holds: an infinity of the number's sign.
+    return number.startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;
 }
 
 QString QuoteForMessage(const QString &text)

@@ -31,9 +31,10 @@ QChar SystemGroupChar();
 QString RoundHalfEvenText(double value, int decimals);
 
 // The number at the start of text: leading blanks, a sign, digits with "." as
-// decimal point; reading stops at the first character that cannot belong to
-// it (a unit after the number is ignored). Nothing readable gives 0, and
-// found, when given, tells whether a number was read.
+// decimal point, an exponent ("e" or "d" and digits); reading stops at the
+// first character that cannot belong to it (a unit after the number is
+// ignored). Nothing readable gives 0, and found, when given, tells whether a
+// number was read; more digits than a double holds give an infinity.
 double LeadingNumber(const QString &text, bool *found = nullptr);
 
 // A stored or received text as it may appear in a message: at most

@@ -32,12 +32,12 @@ ValueTextNumber::ValueTextNumber(QString decimals, QString thousands, bool chann
         m_thousands.remove(c);
 }
 
-ValueTextNumber ValueTextNumber::ForOnlineProtocol(const QString &protocol, const QString &decimalChar,
+ValueTextNumber ValueTextNumber::ForOnlineProtocol(TelegramProtocol protocol, const QString &decimalChar,
                                                    const QString &thousandsSeparator)
 {
-    if (protocol == QLatin1String("Protokoll_3"))
+    if (protocol == TelegramProtocol::Protocol3)
         return ValueTextNumber(decimalChar.isEmpty() ? QStringLiteral(".") : decimalChar, thousandsSeparator, true);
-    if (protocol == QLatin1String("Protokoll_2"))
+    if (protocol == TelegramProtocol::Protocol2)
         return ValueTextNumber(QStringLiteral("."), QString());
     return ValueTextNumber(QStringLiteral(".,"), QString());
 }

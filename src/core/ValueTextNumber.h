@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "TelegramProtocol.h"
+
 #include <QString>
 
 #include <optional>
@@ -26,10 +28,10 @@ public:
     // thousands: the group character, empty when there is none.
     ValueTextNumber(QString decimals, QString thousands, bool channelPrefix = false);
 
-    // The list values of an online protocol ("Protokoll_1" .. "Protokoll_3"):
+    // The list values of an online protocol:
     // protocol 1 passes the instrument's text through ("." or ","), protocol 2
     // writes "." itself, protocol 3 formats with the settings' characters.
-    static ValueTextNumber ForOnlineProtocol(const QString &protocol, const QString &decimalChar,
+    static ValueTextNumber ForOnlineProtocol(TelegramProtocol protocol, const QString &decimalChar,
                                              const QString &thousandsSeparator);
     // The offline value list: "," when Dezimalpunkt is 1, else "."; no groups.
     static ValueTextNumber ForValueList(int Dezimalpunkt);

@@ -5,19 +5,10 @@
 
 #include "AppContext.h"
 #include "MeasurementLine.h"
+#include "OnlineSession.h"
 #include "Trace.h"
 
 namespace {
-
-std::optional<int> ProtocolNumber(const QString &protocol)
-{
-    static const QString Prefix = QStringLiteral("Protokoll_");
-    if (!protocol.startsWith(Prefix))
-        return std::nullopt;
-    bool ok = false;
-    const int number = protocol.mid(Prefix.size()).toInt(&ok);
-    return ok ? std::optional<int>(number) : std::nullopt;
-}
 
 QString StateName(MqttState state)
 {
@@ -54,7 +45,7 @@ QString PublishedInstrument(const AppContext &ctx)
 {
     if (!ctx.OnlineDeviceName.trimmed().isEmpty())
         return ctx.OnlineDeviceName;
-    return ctx.OnlineProtocol;
+    return ProtocolSetting(ctx.OnlineProtocol);
 }
 
 MeasurementPublisher::MeasurementPublisher(AppContext &ctx, const MqttSettings &settings, QObject *parent)
@@ -110,11 +101,8 @@ QDateTime MeasurementPublisher::listedTime(const QString &stamp)
     }
     if (stamp == m_nowStamp)
         return now;
-    if (stamp != m_lastStamp) {
-        m_lastStamp = stamp;
-        m_lastStampTime = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    return m_lastStampTime.isValid() ? m_lastStampTime : now;
+    const std::optional<double> milliseconds = m_stamps.milliseconds(stamp);
+    return milliseconds ? QDateTime::fromMSecsSinceEpoch(qint64(*milliseconds)) : now;
 }
 
 void MeasurementPublisher::publishValue(PublishedValue value, const QDateTime &time)
@@ -149,4 +137,22 @@ void MeasurementPublisher::finish()
 void MeasurementPublisher::traceState(MqttState state, MqttFailure, const QString &detail)
 {
     Trace(m_ctx, QStringLiteral("MQTT: ") + StateName(state) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
+}
+
+void PublishSessionValues(OnlineSession &session, QObject *context,
+                          std::function<MeasurementPublisher *()> publisherNow)
+{
+    QObject::connect(&session, &OnlineSession::lineListed, context, [publisherNow](const QString &line) {
+        if (MeasurementPublisher *publisher = publisherNow())
+            publisher->listLine(line);
+    });
+    QObject::connect(&session, &OnlineSession::valueTyped, context, [publisherNow](const QString &valueText) {
+        if (MeasurementPublisher *publisher = publisherNow())
+            publisher->typedValue(valueText);
+    });
+    QObject::connect(&session, &OnlineSession::monitoringEvent, context,
+                     [publisherNow](MonitoringEvent event, const QString &text) {
+                         if (MeasurementPublisher *publisher = publisherNow())
+                             publisher->monitoringEvent(event, text);
+                     });
 }

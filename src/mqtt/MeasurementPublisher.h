@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "MeasurementLine.h"
 #include "MeasurementMessages.h"
 #include "MonitoringLog.h"
 #include "MqttClient.h"
@@ -12,9 +13,11 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 
 struct AppContext;
 struct MqttSettings;
+class OnlineSession;
 
 // Publishes what the online mode measures: each list line and typed value
 // to .../value, each monitoring log line to .../event, and the bench's
@@ -58,8 +61,7 @@ private:
     IsoTimeText m_isoTime;
     qint64 m_nowSecond = -1;
     QString m_nowStamp;
-    QString m_lastStamp;
-    QDateTime m_lastStampTime;
+    StampReader m_stamps;
     bool m_finished = false;
 };
 
@@ -67,3 +69,9 @@ private:
 MqttEndpoint EndpointFor(const MqttSettings &settings, const QByteArray &statusTopic);
 // Instrument level of the topics: the device name, else the protocol.
 QString PublishedInstrument(const AppContext &ctx);
+
+// Publishes what the session lists, types and logs, through the publisher
+// that publisherNow() gives at that moment (null: nothing is published).
+// The window and the command line both publish this way.
+void PublishSessionValues(OnlineSession &session, QObject *context,
+                          std::function<MeasurementPublisher *()> publisherNow);

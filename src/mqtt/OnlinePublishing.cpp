@@ -100,16 +100,9 @@ void OnlinePublishing::listLine(const QString &line)
         m_publisher->listLine(line);
 }
 
-void OnlinePublishing::typedValue(const QString &valueText)
+void OnlinePublishing::follow(OnlineSession &session)
 {
-    if (m_publisher)
-        m_publisher->typedValue(valueText);
-}
-
-void OnlinePublishing::monitoringEvent(MonitoringEvent event, const QString &logText)
-{
-    if (m_publisher)
-        m_publisher->monitoringEvent(event, logText);
+    PublishSessionValues(session, this, [this] { return m_publisher.get(); });
 }
 
 void OnlinePublishing::stateChanged(MqttState state, MqttFailure failure, const QString &detail)

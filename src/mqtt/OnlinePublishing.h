@@ -6,6 +6,7 @@
 #include "MonitoringLog.h"
 #include "MqttClient.h"
 #include "MqttSettings.h"
+#include "TelegramProtocol.h"
 
 #include <QObject>
 #include <QTimer>
@@ -14,6 +15,7 @@
 
 struct AppContext;
 class MeasurementPublisher;
+class OnlineSession;
 
 // The outcome of a connection in words: "Connected to the broker host:port."
 // and the like, a failure with the library's or system's reason (detail) on
@@ -36,9 +38,9 @@ public:
     // Sends what is queued and says "offline"; apply() starts anew.
     void stop();
 
+    // Publishes what the session lists, types and logs from now on.
+    void follow(OnlineSession &session);
     void listLine(const QString &line);
-    void typedValue(const QString &valueText);
-    void monitoringEvent(MonitoringEvent event, const QString &logText);
 
     bool active() const { return m_publisher != nullptr; }
 
@@ -59,7 +61,9 @@ private:
     struct Target
     {
         MqttSettings settings;
-        QString port, instrument, protocol, decimal, thousands;
+        QString port, instrument;
+        TelegramProtocol protocol = TelegramProtocol::None;
+        QString decimal, thousands;
         bool operator==(const Target &) const = default;
     };
     Target currentTarget() const;

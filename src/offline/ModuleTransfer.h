@@ -65,12 +65,8 @@ private:
     void StartAnswerTimer();
     void EndLostTransfer();
     void debugTrace(const QString &text);
-    void showText(int textIndex, int icon = 0);
     void identifyDevice();
     void endFailedTransfer();
-    void analyzeDelRam(QChar letter);
-    void analyzeChkBat(QChar letter);
-    void analyzeIoCheck(QChar letter);
     void analyzeReadDat(QChar letter, const QString &line);
     void analyzeIdent(QChar letter, const QString &line);
     // Result code, trace line and message of an answer letter.

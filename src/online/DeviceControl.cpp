@@ -4,145 +4,90 @@
 #include "DeviceControl.h"
 
 #include "AppContext.h"
-#include "DevicePanel.h"
-#include "MeasurementLine.h"
-#include "TelegramReceiver.h"
-
-#include <initializer_list>
+#include "OnlineSession.h"
 
 namespace {
 
-// The device answers a request within this time; the wait lets Timer2 receive it.
+// The device answers a request within this time; the wait lets the receive
+// steps take the answer.
 constexpr int RequestAnswerMilliseconds = 1000;
-
-enum Control {
-    RequestButton = 0,
-    ResetButton = 1,
-    QuietOnButton = 2,
-    ActiveOnButton = 3,
-    OffButton = 4,
-    QuietOffButton = 5,
-    ActiveOffButton = 6,
-    ZeroButton = 9,
-    OnButton = 10,
-};
-
-void SetEnabled(DevicePanel &panel, std::initializer_list<int> indices, bool enabled)
-{
-    for (const int index : indices)
-        panel.setControlEnabled(index, enabled);
-}
-
-// The two toggles: pressing one side offers the other.
-struct Toggle
-{
-    int pressed;
-    std::initializer_list<int> offered;
-};
-
-constexpr Toggle Toggles[] = {
-    {QuietOnButton, {RequestButton, QuietOffButton}},
-    {QuietOffButton, {QuietOnButton}},
-    {ActiveOnButton, {ActiveOffButton}},
-    {ActiveOffButton, {ActiveOnButton}},
-};
 
 } // namespace
 
-QString DeviceCommand(int index)
-{
-    const QString lfCr = QStringLiteral("\n\r");
-    const QString nulLfCr = QChar(0) + lfCr;
-    switch (index) {
-    case RequestButton: return QStringLiteral("M") + lfCr;
-    case ResetButton: return QStringLiteral("GR") + lfCr;
-    case QuietOnButton: return QStringLiteral("FR1") + lfCr;
-    case ActiveOnButton: return QStringLiteral("FA1") + lfCr;
-    case OffButton: return QStringLiteral("K0B0") + nulLfCr;
-    case QuietOffButton: return QStringLiteral("FR0") + lfCr;
-    case ActiveOffButton: return QStringLiteral("FA0") + lfCr;
-    case ZeroButton: return QStringLiteral("K130") + nulLfCr;
-    case OnButton: return QStringLiteral("K070") + nulLfCr;
-    default: return QString();
-    }
-}
-
-QString WakeupCommand()
-{
-    return DeviceCommand(OnButton);
-}
-
-DeviceControl::DeviceControl(AppContext &ctx, DevicePanel &panel, TelegramReceiver &receiver)
-    : m_ctx(ctx)
-    , m_panel(panel)
-    , m_receiver(receiver)
+DeviceControl::DeviceControl(OnlineSession &session)
+    : m_session(session)
 {
 }
 
-void DeviceControl::cmdControl_Click(int index)
+void DeviceControl::give(DeviceCommand command)
 {
-    if (index == RequestButton) {
-        RequestValue();
+    switch (command) {
+    case DeviceCommand::RequestValue: requestValue(); return;
+    case DeviceCommand::Reset: reset(); return;
+    case DeviceCommand::QuietOff: leaveRest(); return;
+    case DeviceCommand::QuietOn:
+    case DeviceCommand::ActiveOn:
+    case DeviceCommand::ActiveOff: {
+        m_session.send(DeviceCommandBytes(command));
+        m_session.changeModes([command](DeviceModes &modes) {
+            if (command == DeviceCommand::QuietOn)
+                modes.quiet = true;
+            else
+                modes.active = command == DeviceCommand::ActiveOn;
+        });
         return;
     }
-    if (index == ResetButton) {
-        Reset();
-        return;
-    }
-    const QString command = DeviceCommand(index);
-    if (command.isEmpty())
-        return; // the series and the monitoring have their own handlers
-    m_panel.writeToPort(command);
-    for (const Toggle &toggle : Toggles) {
-        if (toggle.pressed == index) {
-            SetEnabled(m_panel, toggle.offered, true);
-            m_panel.setControlEnabled(index, false);
-        }
+    case DeviceCommand::Off:
+    case DeviceCommand::Zero:
+    case DeviceCommand::On: m_session.send(DeviceCommandBytes(command)); return;
+    case DeviceCommand::StartSeries:
+    case DeviceCommand::StopSeries:
+    case DeviceCommand::StartMonitoring:
+    case DeviceCommand::StopMonitoring: return;
     }
 }
 
-void DeviceControl::RequestValue()
+void DeviceControl::leaveRest()
 {
-    // The device is asked only while "Ruhe aus" is offered; otherwise the
-    // request lists the value shown.
-    if (m_panel.isControlEnabled(QuietOffButton)) {
-        m_panel.writeToPort(DeviceCommand(RequestButton));
-        m_panel.waitHandlingEvents(RequestAnswerMilliseconds);
+    m_session.send(DeviceCommandBytes(DeviceCommand::QuietOff));
+    m_session.changeModes([](DeviceModes &modes) { modes.quiet = false; });
+}
+
+void DeviceControl::requestValue()
+{
+    // A resting instrument is asked; one that sends by itself has its value
+    // on the display already.
+    if (m_session.quietMode()) {
+        m_session.send(DeviceCommandBytes(DeviceCommand::RequestValue));
+        m_session.waitForAnswer(RequestAnswerMilliseconds);
     }
     // The value display, not the receiver's working copy: that still holds
     // the raw telegram.
-    ListValue(m_panel.valueText(), m_receiver.LastValueStamp);
+    m_session.listDeviceValue(m_session.currentValue(), m_session.m_last.stamp);
 }
 
-void DeviceControl::Reset()
+void DeviceControl::reset()
 {
-    m_panel.writeToPort(DeviceCommand(ResetButton));
-    SetEnabled(m_panel, {RequestButton, ActiveOnButton, QuietOffButton, ZeroButton}, true);
-    SetEnabled(m_panel, {QuietOnButton, ActiveOffButton}, false);
-    m_panel.setZeroCaption(m_ctx.Text(637));
-    m_panel.setResetTimerActive(true);
-    m_panel.setDevicePanelEnabled(false);
-    m_panel.setStatusLine(m_ctx.Text(648));
+    m_session.send(DeviceCommandBytes(DeviceCommand::Reset));
+    m_session.showZeroReference(std::nullopt);
+    m_session.m_resetTimer.start();
+    m_session.changeModes([](DeviceModes &modes) {
+        modes.resetting = true;
+        modes.quiet = true;
+        modes.active = false;
+    });
+    m_session.setStatus(m_session.m_ctx.Text(648), m_session.statusColour());
 }
 
-void DeviceControl::TimerReset_Timer()
+void DeviceControl::resetEnded()
 {
-    m_panel.setResetTimerActive(false);
-    m_panel.setDevicePanelEnabled(true);
-    m_panel.controlClick(QuietOffButton);
-    m_panel.setStatusLine(QString());
+    m_session.m_resetTimer.stop();
+    m_session.changeModes([](DeviceModes &modes) { modes.resetting = false; });
+    leaveRest();
+    m_session.setStatus(QString(), m_session.statusColour());
 }
 
-void DeviceControl::TimerWakup_Timer()
+void DeviceControl::wakeUp()
 {
-    m_panel.writeToPort(WakeupCommand());
-}
-
-void DeviceControl::ListValue(const QString &valueText, const QString &stamp)
-{
-    ++m_receiver.MeasurementCounter;
-    m_panel.setCounterPanel(QString::number(m_receiver.MeasurementCounter));
-    m_panel.appendListLine(DeviceListLine(m_receiver.MeasurementCounter, valueText, stamp));
-    m_receiver.ListSaved = false;
-    m_panel.setOffCaption(m_ctx.Text(632));
+    m_session.send(WakeupCommand());
 }

@@ -3,43 +3,33 @@
 
 #pragma once
 
-#include <QString>
+#include "DeviceCommand.h"
 
-struct AppContext;
-class DevicePanel;
-class TelegramReceiver;
+#include <QtGlobal>
 
-// The bytes of the device command of cmdControl(index); empty for the buttons
-// that send nothing themselves (7, 8, 11, 12).
-QString DeviceCommand(int index);
+class OnlineSession;
 
-// "K070" NUL LF CR: switches the instrument on.
-QString WakeupCommand();
-
-// The device buttons of the control panel (cmdControl 0..6, 9 and 10), the
-// end of a reset and the wake-up command. One per online window.
+// The device commands of the second protocol: the bytes, the modes they
+// put the instrument in, the request of one value, the reset with its end,
+// and the wake-up.
 class DeviceControl final
 {
 public:
-    DeviceControl(AppContext &ctx, DevicePanel &panel, TelegramReceiver &receiver);
+    explicit DeviceControl(OnlineSession &session);
     Q_DISABLE_COPY_MOVE(DeviceControl)
 
-    // Sends the command of a device button and adjusts the others; indices
-    // of the series and the monitoring are not handled here.
-    void cmdControl_Click(int index);
+    // A device command; the series and the monitoring have their own.
+    void give(DeviceCommand command);
+    // After a reset, after a status reply and at a series start the
+    // instrument is taken out of rest.
+    void leaveRest();
     // 2.5 s after a reset.
-    void TimerReset_Timer();
-    // Every minute while the monitoring misses values.
-    void TimerWakup_Timer();
-
-    // Adds a device value to the measurement list, numbered by the receiver's counter.
-    void ListValue(const QString &valueText, const QString &stamp);
+    void resetEnded();
+    void wakeUp();
 
 private:
-    void RequestValue();
-    void Reset();
+    void requestValue();
+    void reset();
 
-    AppContext &m_ctx;
-    DevicePanel &m_panel;
-    TelegramReceiver &m_receiver;
+    OnlineSession &m_session;
 };

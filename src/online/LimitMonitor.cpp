@@ -4,23 +4,16 @@
 #include "LimitMonitor.h"
 
 #include "AppContext.h"
-#include "DevicePanel.h"
 #include "MonitoringActions.h"
-#include "MonitoringLog.h"
+#include "MonitoringInputs.h"
+#include "OnlineSession.h"
 #include "SampleTiming.h"
-#include "TelegramReceiver.h"
 #include "TextRoutines.h"
 
 namespace {
 
-constexpr int StartButton = 11;
-constexpr int StopButton = 12;
-
-enum Limit { UpperLimit = 0, LowerLimit = 1, UpperTolerance = 2, LowerTolerance = 3, DisturbanceSeconds = 4 };
 enum Action { UpperAction = 0, LowerAction = 1, InRangeAction = 2, DisturbanceAction = 3, RecoveredAction = 4 };
 
-// A value older than this shows the no-value status.
-constexpr double FreshSeconds = 1;
 // Values are compared once a second.
 constexpr double SampleSeconds = 1;
 
@@ -31,120 +24,66 @@ QString Banner(const QString &text)
 
 } // namespace
 
-LimitMonitor::LimitMonitor(AppContext &ctx, DevicePanel &panel, TelegramReceiver &receiver,
-                           MonitoringActions &actions, MonitoringLog &log, SampleTiming &timing)
-    : m_ctx(ctx)
-    , m_panel(panel)
-    , m_receiver(receiver)
-    , m_actions(actions)
-    , m_log(log)
+LimitMonitor::LimitMonitor(OnlineSession &session, SampleTiming &timing)
+    : m_session(session)
     , m_timing(timing)
 {
 }
 
-// The boxes show the limits with "." as they are read. A box that holds no
-// number is refused like a wrong limit, rather than read as 0.
-bool LimitMonitor::ReadLimits()
+void LimitMonitor::start(const std::array<double, 5> &limits, const std::array<QString, 5> &actions)
 {
-    std::array<bool, 5> numeric{};
-    for (int i = 0; i < 5; ++i) {
-        const QString text = ReplaceText(m_panel.limitText(i), QStringLiteral(","), QStringLiteral("."));
-        m_panel.setLimitText(i, text);
-        MonitoringLimits[i] = LeadingNumber(text, &numeric[i]);
-    }
-    int wrong = -1;
-    for (int i = 0; i < 5 && wrong < 0; ++i) {
-        if (!numeric[i])
-            wrong = i;
-    }
-    if (wrong < 0) {
-        if (!(MonitoringLimits[LowerLimit] < MonitoringLimits[UpperLimit]))
-            wrong = LowerLimit;
-        else if (!(MonitoringLimits[UpperTolerance] > 0))
-            wrong = UpperTolerance;
-        else if (!(MonitoringLimits[LowerTolerance] > 0))
-            wrong = LowerTolerance;
-        else if (!(MonitoringLimits[DisturbanceSeconds] >= 1))
-            wrong = DisturbanceSeconds;
-    }
-    if (wrong < 0)
-        return true;
-    m_ctx.messages().show(m_ctx.Text(661), MsgButtons::Ok, MsgIcon::Critical);
-    m_panel.focusLimit(wrong);
-    return false;
-}
+    m_limits = limits;
+    m_actions = actions;
+    const AppContext &ctx = m_session.m_ctx;
+    m_session.writeLog(Banner(ctx.Text(650)), MonitoringEvent::Started);
 
-void LimitMonitor::Start()
-{
-    if (!ReadLimits())
-        return;
-    const QString logName = m_panel.logFileText().trimmed();
-    if (!logName.isEmpty() && ExtensionOfName(logName).isEmpty())
-        m_panel.setLogFileText(logName + QStringLiteral(".txt"));
-    m_log.WriteMonitoringLog(Banner(m_ctx.Text(650)), MonitoringEvent::Started);
-
-    MonitoringState = WithinRange;
+    m_state = WithinRange;
     // A status saved by an earlier run does not belong to this one.
-    SavedStatusText.clear();
+    m_savedStatusText.clear();
     ShowWithinRange();
-    m_receiver.LastValueSeconds = float(m_ctx.clock().secondsSinceMidnight());
-
-    m_panel.setControlEnabled(StartButton, false);
-    m_panel.setControlEnabled(StopButton, true);
-    m_panel.setMonitoringInputsEnabled(false);
-    m_panel.setPanelSwitchEnabled(false);
-    DisturbanceActive = false;
-    if (m_observer)
-        m_observer->monitoringStarted(MonitoringLimits);
+    m_session.m_last.seconds = ctx.clock().secondsSinceMidnight();
+    m_disturbanceActive = false;
+    m_session.changeModes([](DeviceModes &modes) { modes.monitoringRunning = true; });
+    Q_EMIT m_session.monitoringStarted(m_limits);
 }
 
-void LimitMonitor::Stop()
+void LimitMonitor::stop()
 {
-    m_panel.setPanelSwitchEnabled(true);
-    m_panel.setStatusLine(QString());
-    m_panel.setStatusColour(StatusColour::Green);
-    m_panel.setControlEnabled(StartButton, true);
-    m_panel.setControlEnabled(StopButton, false);
-    m_panel.setMonitoringInputsEnabled(true);
+    const AppContext &ctx = m_session.m_ctx;
+    m_session.changeModes([](DeviceModes &modes) { modes.monitoringRunning = false; });
+    // No alarm colour outlives the monitoring that raised it.
+    m_session.setStatus(QString(), StatusColour::Green);
+    m_session.setValueColour(StatusColour::Green);
     // The wake-up serves the monitoring only.
-    m_panel.setWakeupTimerActive(false);
-    m_log.WriteMonitoringLog(Banner(m_ctx.Text(651)) + m_ctx.CrLf, MonitoringEvent::Stopped);
-    if (m_observer)
-        m_observer->monitoringStopped();
+    m_session.setWakeupActive(false);
+    m_session.writeLog(Banner(ctx.Text(651)) + ctx.CrLf, MonitoringEvent::Stopped);
+    Q_EMIT m_session.monitoringStopped();
 }
 
-bool LimitMonitor::Running() const
+void LimitMonitor::step()
 {
-    return m_panel.isControlEnabled(StopButton);
-}
-
-void LimitMonitor::MonitoringStep()
-{
-    if (!Running())
+    if (!m_session.monitoringRunning())
         return;
-    const double now = m_timing.Now(m_ctx.clock());
+    const AppContext &ctx = m_session.m_ctx;
+    const double now = m_timing.Now(ctx.clock());
 
-    const double valueAge = SecondsSince(m_receiver.LastValueSeconds, now);
+    const double valueAge = SecondsSince(m_session.m_last.seconds, now);
     CheckFreshness(valueAge);
 
-    if (valueAge > MonitoringLimits[DisturbanceSeconds] && !DisturbanceActive) {
-        ShowRed(m_ctx.Text(663) + QLatin1Char('\r') + m_receiver.LastValueStamp);
-        m_panel.clearValue();
-        DisturbanceActive = true;
-        if (m_observer)
-            m_observer->disturbanceBegan();
-        m_actions.cmdActionTest_Click(DisturbanceAction);
-        m_log.WriteMonitoringLog(m_ctx.Text(663) + m_receiver.LastValueStamp, MonitoringEvent::DisturbanceBegins);
+    if (valueAge > m_limits[DisturbanceSeconds] && !m_disturbanceActive) {
+        ShowRed(ctx.Text(663) + QLatin1Char('\r') + m_session.m_last.stamp);
+        m_session.clearValue();
+        m_disturbanceActive = true;
+        Q_EMIT m_session.disturbanceBegan();
+        RunAction(DisturbanceAction);
+        m_session.writeLog(ctx.Text(663) + m_session.m_last.stamp, MonitoringEvent::DisturbanceBegins);
     }
 
     if (now > m_timing.LastSampleSeconds + SampleSeconds) {
-        const QString valueText = m_panel.valueText();
-        if (valueText.isEmpty()) {
-            // Try again on the next tick.
-            m_timing.LastSampleSeconds = now - double(m_timing.SeriesInterval) - 1;
-            return;
-        }
-        if (DisturbanceActive)
+        const QString valueText = m_session.currentValue();
+        if (valueText.isEmpty())
+            return; // tried again on the next tick
+        if (m_disturbanceActive)
             EndDisturbance();
         Evaluate(valueText);
         m_timing.LastSampleSeconds = now;
@@ -153,59 +92,58 @@ void LimitMonitor::MonitoringStep()
 
 void LimitMonitor::CheckFreshness(double valueAge)
 {
-    if (DisturbanceActive)
+    if (m_disturbanceActive)
         return;
-    if (valueAge > FreshSeconds) {
-        if (SavedStatusText.isEmpty())
-            SavedStatusText = m_panel.statusLine();
-        ShowRed(m_ctx.Text(646) + QLatin1Char('\r') + m_receiver.LastValueStamp);
-        m_panel.clearValue();
-        m_panel.setWakeupTimerActive(true);
-    } else if (!SavedStatusText.isEmpty()) {
-        m_panel.setStatusLine(SavedStatusText);
-        if (MonitoringState == WithinRange) {
-            m_panel.setStatusColour(StatusColour::Green);
+    const AppContext &ctx = m_session.m_ctx;
+    if (valueAge > NoValueSeconds) {
+        if (m_savedStatusText.isEmpty())
+            m_savedStatusText = m_session.statusText();
+        ShowRed(ctx.Text(646) + QLatin1Char('\r') + m_session.m_last.stamp);
+        m_session.clearValue();
+        m_session.setWakeupActive(true);
+    } else if (!m_savedStatusText.isEmpty()) {
+        if (m_state == WithinRange) {
+            m_session.setStatus(m_savedStatusText, StatusColour::Green);
         } else {
-            m_panel.setStatusColour(StatusColour::Red);
-            m_panel.setValueColour(StatusColour::Red);
+            m_session.setStatus(m_savedStatusText, StatusColour::Red);
+            m_session.setValueColour(StatusColour::Red);
         }
-        SavedStatusText.clear();
+        m_savedStatusText.clear();
     }
 }
 
 void LimitMonitor::EndDisturbance()
 {
-    m_panel.setWakeupTimerActive(false);
-    DisturbanceActive = false;
+    m_session.setWakeupActive(false);
+    m_disturbanceActive = false;
     ShowWithinRange();
-    m_actions.cmdActionTest_Click(RecoveredAction);
-    m_log.WriteMonitoringLog(m_ctx.Text(668), MonitoringEvent::DisturbanceEnds);
-    if (MonitoringState != WithinRange) {
-        ShowRed(SavedStatusText);
-        m_panel.setValueColour(StatusColour::Red);
+    RunAction(RecoveredAction);
+    m_session.writeLog(m_session.m_ctx.Text(668), MonitoringEvent::DisturbanceEnds);
+    if (m_state != WithinRange) {
+        ShowRed(m_savedStatusText);
+        m_session.setValueColour(StatusColour::Red);
     }
-    SavedStatusText.clear();
+    m_savedStatusText.clear();
 }
 
 void LimitMonitor::Evaluate(const QString &valueText)
 {
     const double value = LeadingNumber(valueText);
-    if (m_observer)
-        m_observer->valueSampled(valueText, m_receiver.LastValueStamp);
-    switch (MonitoringState) {
+    Q_EMIT m_session.valueSampled(valueText, m_session.m_last.stamp);
+    switch (m_state) {
     case WithinRange:
         // Limits compare strictly; the return thresholds below are inclusive.
-        if (value > MonitoringLimits[UpperLimit])
+        if (value > m_limits[UpperLimit])
             Alarm(AboveUpper, 664, UpperAction, valueText);
-        if (value < MonitoringLimits[LowerLimit])
+        if (value < m_limits[LowerLimit])
             Alarm(BelowLower, 666, LowerAction, valueText);
         break;
     case AboveUpper:
-        if (value <= MonitoringLimits[UpperLimit] - MonitoringLimits[UpperTolerance])
+        if (value <= m_limits[UpperLimit] - m_limits[UpperTolerance])
             BackInRange();
         break;
     case BelowLower:
-        if (value >= MonitoringLimits[LowerLimit] + MonitoringLimits[LowerTolerance])
+        if (value >= m_limits[LowerLimit] + m_limits[LowerTolerance])
             BackInRange();
         break;
     default:
@@ -215,33 +153,37 @@ void LimitMonitor::Evaluate(const QString &valueText)
 
 void LimitMonitor::Alarm(State state, int textIndex, int action, const QString &valueText)
 {
-    MonitoringState = state;
-    ShowRed(m_ctx.Text(textIndex) + QLatin1Char('\r') + m_receiver.LastValueStamp);
-    m_panel.setValueColour(StatusColour::Red);
-    m_actions.cmdActionTest_Click(action);
-    m_log.WriteMonitoringLog(m_ctx.Text(textIndex) + QLatin1Char(' ') + m_receiver.LastValueStamp
-                                 + QStringLiteral(" (") + valueText + QLatin1Char(')'),
-                             state == AboveUpper ? MonitoringEvent::UpperLimitExceeded
-                                                 : MonitoringEvent::LowerLimitExceeded);
+    const AppContext &ctx = m_session.m_ctx;
+    m_state = state;
+    ShowRed(ctx.Text(textIndex) + QLatin1Char('\r') + m_session.m_last.stamp);
+    m_session.setValueColour(StatusColour::Red);
+    RunAction(action);
+    m_session.writeLog(ctx.Text(textIndex) + QLatin1Char(' ') + m_session.m_last.stamp + QStringLiteral(" (")
+                           + valueText + QLatin1Char(')'),
+                       state == AboveUpper ? MonitoringEvent::UpperLimitExceeded
+                                           : MonitoringEvent::LowerLimitExceeded);
 }
 
 void LimitMonitor::BackInRange()
 {
-    MonitoringState = WithinRange;
+    m_state = WithinRange;
     ShowWithinRange();
-    m_actions.cmdActionTest_Click(InRangeAction);
-    m_log.WriteMonitoringLog(m_ctx.Text(660), MonitoringEvent::BackWithinRange);
+    RunAction(InRangeAction);
+    m_session.writeLog(m_session.m_ctx.Text(660), MonitoringEvent::BackWithinRange);
 }
 
 void LimitMonitor::ShowWithinRange()
 {
-    m_panel.setStatusLine(m_ctx.Text(660));
-    m_panel.setStatusColour(StatusColour::Green);
-    m_panel.setValueColour(StatusColour::Green);
+    m_session.setStatus(m_session.m_ctx.Text(660), StatusColour::Green);
+    m_session.setValueColour(StatusColour::Green);
 }
 
 void LimitMonitor::ShowRed(const QString &status)
 {
-    m_panel.setStatusLine(status);
-    m_panel.setStatusColour(StatusColour::Red);
+    m_session.setStatus(status, StatusColour::Red);
+}
+
+void LimitMonitor::RunAction(int index)
+{
+    RunMonitoringAction(m_session.m_ctx, m_actions[size_t(index)]);
 }

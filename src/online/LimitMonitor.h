@@ -7,55 +7,30 @@
 
 #include <array>
 
-struct AppContext;
-class DevicePanel;
-class MonitoringActions;
-class MonitoringLog;
-class TelegramReceiver;
+class OnlineSession;
 struct SampleTiming;
 
-// Told what the monitoring does, so a plot can draw its limits and samples.
-class MonitoringObserver
-{
-public:
-    virtual ~MonitoringObserver() = default;
-    // Upper limit, lower limit, upper and lower tolerance, disturbance seconds.
-    virtual void monitoringStarted(const std::array<double, 5> &limits) = 0;
-    virtual void monitoringStopped() = 0;
-    // A value compared with the limits, with the stamp it was received at.
-    virtual void valueSampled(const QString &valueText, const QString &stamp) = 0;
-    virtual void disturbanceBegan() = 0;
-};
-
-// Watches the shown value against the limits of txtLumoGrenze with hysteresis
-// and the value stream for a disturbance, while cmdControl(12) is enabled;
-// each event runs its action and writes a log line. One per online window.
+// Watches the shown value against the limits with hysteresis and the value
+// stream for a disturbance while the monitoring runs; each event runs its
+// action and writes a log line.
 class LimitMonitor final
 {
 public:
-    LimitMonitor(AppContext &ctx, DevicePanel &panel, TelegramReceiver &receiver, MonitoringActions &actions,
-                 MonitoringLog &log, SampleTiming &timing);
+    LimitMonitor(OnlineSession &session, SampleTiming &timing);
     Q_DISABLE_COPY_MOVE(LimitMonitor)
 
-    // cmdControl(11): starts with the limits of the text boxes, or says why not.
-    void Start();
-    // cmdControl(12)
-    void Stop();
-    // Every Timer2 tick after the series step; does nothing unless monitoring runs.
-    void MonitoringStep();
-    void setObserver(MonitoringObserver *observer) { m_observer = observer; }
-    bool Running() const;
+    // Upper limit, lower limit, upper and lower tolerance, disturbance
+    // seconds, all checked; the five action lines.
+    void start(const std::array<double, 5> &limits, const std::array<QString, 5> &actions);
+    void stop();
+    // Every receive step after the series step; does nothing unless monitoring runs.
+    void step();
 
     enum State { WithinRange = 0, AboveUpper = 1, BelowLower = 2 };
-
-    // Upper limit, lower limit, upper and lower tolerance, disturbance seconds.
-    std::array<double, 5> MonitoringLimits{};
-    int MonitoringState = WithinRange;
-    bool DisturbanceActive = false;
-    QString SavedStatusText;
+    int state() const { return m_state; }
+    bool disturbanceActive() const { return m_disturbanceActive; }
 
 private:
-    bool ReadLimits();
     void CheckFreshness(double valueAge);
     void EndDisturbance();
     void Evaluate(const QString &valueText);
@@ -64,12 +39,13 @@ private:
     // Status "within range", status and value display green.
     void ShowWithinRange();
     void ShowRed(const QString &status);
+    void RunAction(int index);
 
-    AppContext &m_ctx;
-    DevicePanel &m_panel;
-    TelegramReceiver &m_receiver;
-    MonitoringActions &m_actions;
-    MonitoringLog &m_log;
+    OnlineSession &m_session;
     SampleTiming &m_timing;
-    MonitoringObserver *m_observer = nullptr;
+    std::array<double, 5> m_limits{};
+    std::array<QString, 5> m_actions;
+    int m_state = WithinRange;
+    bool m_disturbanceActive = false;
+    QString m_savedStatusText;
 };

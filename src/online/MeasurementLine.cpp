@@ -42,14 +42,48 @@ QString TimeStamp(const Clock &clock)
 
 std::optional<ListLineParts> SplitListLine(const QString &line)
 {
-    constexpr qsizetype StampLength = 19; // "YYYY-MM-DD HH:MM:SS"
     const qsizetype numberEnd = line.indexOf(QLatin1Char(' '));
-    if (numberEnd <= 0 || line.size() < numberEnd + 1 + StampLength)
+    if (numberEnd <= 0 || line.size() < numberEnd + 1 + ListStampLength)
         return std::nullopt;
     bool ok = false;
     const qint64 number = line.left(numberEnd).toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return ListLineParts{number, line.mid(numberEnd + 1, line.size() - StampLength - numberEnd - 1),
-                         line.right(StampLength)};
+    return ListLineParts{number, numberEnd, line.mid(numberEnd + 1, line.size() - ListStampLength - numberEnd - 1),
+                         line.right(ListStampLength)};
 }
+
+std::optional<double> StampReader::milliseconds(QStringView stamp)
+{
+    if (stamp.size() != ListStampLength || stamp.at(4) != QLatin1Char('-') || stamp.at(7) != QLatin1Char('-')
+        || stamp.at(10) != QLatin1Char(' ') || stamp.at(13) != QLatin1Char(':') || stamp.at(16) != QLatin1Char(':'))
+        return std::nullopt;
+    const auto number = [&](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            const QChar c = stamp.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return -1;
+            value = value * 10 + (c.unicode() - '0');
+        }
+        return value;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0
+        || second > 59)
+        return std::nullopt;
+    const qint64 hourKey = ((qint64(year) * 100 + month) * 100 + day) * 100 + hour;
+    if (hourKey != m_hourKey) {
+        const QDate date(year, month, day);
+        if (!date.isValid())
+            return std::nullopt;
+        const QDateTime start(date, QTime(hour, 0));
+        if (!start.isValid())
+            return std::nullopt;
+        m_hourKey = hourKey;
+        m_hourStart = double(start.toMSecsSinceEpoch());
+    }
+    return m_hourStart + (minute * 60 + second) * 1000.0;
+}
+

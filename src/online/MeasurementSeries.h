@@ -3,38 +3,43 @@
 
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
-struct AppContext;
-class DeviceControl;
-class DevicePanel;
-class TelegramReceiver;
-struct SampleTiming;
+class OnlineSession;
 
-// Lists the shown value at a fixed interval while cmdControl(8) is enabled,
-// and wakes a silent device. One per online window.
+// The interval text of a series (with "." for the decimal point) as whole
+// seconds, halves to even; anything above a day reads as a day and a second,
+// a text that is no positive number as 0.
+qint64 SeriesIntervalSeconds(const QString &text);
+
+// Lists the shown value at a fixed interval while a series runs, and wakes
+// a silent device. The samples keep to the grid of the start: a sample
+// listed a tick late does not delay the ones after it.
 class MeasurementSeries final
 {
 public:
-    MeasurementSeries(AppContext &ctx, DevicePanel &panel, TelegramReceiver &receiver, DeviceControl &control,
-                      SampleTiming &timing);
+    explicit MeasurementSeries(OnlineSession &session);
     Q_DISABLE_COPY_MOVE(MeasurementSeries)
 
-    // cmdControl(7): starts with the interval of txtLumoIntervall, or says why not.
-    void Start();
-    // cmdControl(8)
-    void Stop();
-    // Every Timer2 tick after the receive step; does nothing unless a series runs.
-    void SeriesStep();
-    bool Running() const;
+    // The language text that refuses an interval, 0 when it is taken.
+    static int RefusalFor(qint64 seconds);
+    void start(qint64 seconds);
+    void stop();
+    // Every receive step after the telegrams; does nothing unless a series runs.
+    void step();
 
     // Longest accepted interval: seconds since midnight never reach more.
     static constexpr qint64 MaxInterval = 86400;
 
 private:
-    AppContext &m_ctx;
-    DevicePanel &m_panel;
-    TelegramReceiver &m_receiver;
-    DeviceControl &m_control;
-    SampleTiming &m_timing;
+    // Seconds since midnight of the tick, the grid moved back a day once
+    // midnight has passed.
+    double now();
+
+    OnlineSession &m_session;
+    qint64 m_interval = 0;
+    // Seconds since midnight of the next sample due, and of the last tick.
+    double m_due = 0;
+    double m_lastNow = 0;
 };

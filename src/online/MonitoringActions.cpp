@@ -4,7 +4,6 @@
 #include "MonitoringActions.h"
 
 #include "AppContext.h"
-#include "DevicePanel.h"
 #include "MonitoringLog.h"
 #include "TextRoutines.h"
 
@@ -12,9 +11,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-constexpr int ActionCount = 5;
-constexpr int ShowLogButton = 5;
 
 // Position of the "/" that separates program and arguments, or -1.
 qsizetype SeparatorPosition(const QString &line)
@@ -42,22 +38,7 @@ ActionCommand SplitActionLine(const QString &line)
     return {line.left(p).trimmed(), line.mid(p + 1).trimmed()};
 }
 
-MonitoringActions::MonitoringActions(AppContext &ctx, DevicePanel &panel, MonitoringLog &log)
-    : m_ctx(ctx)
-    , m_panel(panel)
-    , m_log(log)
-{
-}
-
-void MonitoringActions::cmdActionTest_Click(int index)
-{
-    if (index == ShowLogButton)
-        m_log.ShowLog();
-    else if (index >= 0 && index < ActionCount)
-        RunAction(index);
-}
-
-QString MonitoringActions::ProgramPath(const QString &program)
+QString ActionProgramPath(const QString &program)
 {
     if (!DirectoryOfPath(program).isEmpty())
         return program;
@@ -68,11 +49,11 @@ QString MonitoringActions::ProgramPath(const QString &program)
     return onSearchPath.isEmpty() ? inWorkingFolder : onSearchPath;
 }
 
-void MonitoringActions::RunAction(int index)
+void RunMonitoringAction(const AppContext &ctx, const QString &line)
 {
-    const ActionCommand command = SplitActionLine(m_panel.actionText(index));
+    const ActionCommand command = SplitActionLine(line);
     // A line of blanks, or arguments without a program, starts nothing.
     if (command.program.isEmpty())
         return;
-    m_ctx.shell().open(ProgramPath(command.program), command.parameters, m_ctx.ProgramDirectory);
+    ctx.shell().open(ActionProgramPath(command.program), command.parameters, ctx.ProgramDirectory);
 }

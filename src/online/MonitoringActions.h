@@ -6,8 +6,6 @@
 #include <QString>
 
 struct AppContext;
-class DevicePanel;
-class MonitoringLog;
 
 // An action line taken apart: the program or document, and its arguments.
 struct ActionCommand
@@ -22,23 +20,11 @@ struct ActionCommand
 // has no arguments.
 ActionCommand SplitActionLine(const QString &line);
 
-// The five user actions of the monitoring (txtLumoAktion) and their test buttons.
-class MonitoringActions final
-{
-public:
-    MonitoringActions(AppContext &ctx, DevicePanel &panel, MonitoringLog &log);
-    Q_DISABLE_COPY_MOVE(MonitoringActions)
+// Runs an action line: the program (or document) it names, opened through
+// the shell with its arguments, the program's folder as working folder. A
+// line without a program starts nothing.
+void RunMonitoringAction(const AppContext &ctx, const QString &line);
 
-    // Index 0..4 runs that action; 5 shows the log.
-    void cmdActionTest_Click(int index);
-    // The program a line names: one without a folder part is taken from the
-    // working folder, or found on the search path when it is not there.
-    static QString ProgramPath(const QString &program);
-
-private:
-    void RunAction(int index);
-
-    AppContext &m_ctx;
-    DevicePanel &m_panel;
-    MonitoringLog &m_log;
-};
+// The program a line names: one without a folder part is taken from the
+// working folder, or found on the search path when it is not there.
+QString ActionProgramPath(const QString &program);

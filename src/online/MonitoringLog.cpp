@@ -4,7 +4,6 @@
 #include "MonitoringLog.h"
 
 #include "AppContext.h"
-#include "DevicePanel.h"
 #include "MeasurementLine.h"
 #include "TextRoutines.h"
 
@@ -19,15 +18,14 @@ QString InWorkingFolder(const QString &name)
     return QDir::current().filePath(name);
 }
 
-MonitoringLog::MonitoringLog(AppContext &ctx, DevicePanel &panel)
+MonitoringLog::MonitoringLog(const AppContext &ctx)
     : m_ctx(ctx)
-    , m_panel(panel)
 {
 }
 
 QString MonitoringLog::LogFilePath() const
 {
-    return InWorkingFolder(m_panel.logFileText().trimmed());
+    return InWorkingFolder(m_fileName.trimmed());
 }
 
 void MonitoringLog::WriteMonitoringLog(const QString &text, MonitoringEvent event)
@@ -40,9 +38,9 @@ void MonitoringLog::WriteMonitoringLog(const QString &text, MonitoringEvent even
     file.write((TimeStamp(m_ctx.clock()) + QStringLiteral(": ") + text + m_ctx.CrLf).toLocal8Bit());
 }
 
-void MonitoringLog::ShowLog()
+void ShowMonitoringLog(const AppContext &ctx, const QString &fileName)
 {
-    const QString path = LogFilePath();
+    const QString path = InWorkingFolder(fileName.trimmed());
     if (QFileInfo(path).isFile())
-        m_ctx.shell().open(path, QString(), m_ctx.ProgramDirectory);
+        ctx.shell().open(path, QString(), ctx.ProgramDirectory);
 }

@@ -8,10 +8,12 @@
 #include <functional>
 
 struct AppContext;
-class DevicePanel;
 
 // A file name without a folder part, taken in the current working folder.
 QString InWorkingFolder(const QString &name);
+
+// Opens a log file through the shell, when it exists.
+void ShowMonitoringLog(const AppContext &ctx, const QString &fileName);
 
 // What a line of the monitoring log tells.
 enum class MonitoringEvent {
@@ -27,11 +29,12 @@ enum class MonitoringEvent {
     Note, // a line of no kind above
 };
 
-// The monitoring log named by txtLogfile: one time-stamped line per event.
+// The monitoring log: one time-stamped line per event, in the file named at
+// the start of the monitoring.
 class MonitoringLog final
 {
 public:
-    MonitoringLog(AppContext &ctx, DevicePanel &panel);
+    explicit MonitoringLog(const AppContext &ctx);
     Q_DISABLE_COPY_MOVE(MonitoringLog)
 
     // Appends "YYYY-MM-DD HH:MM:SS: text" and CR LF. A file that cannot be
@@ -42,12 +45,13 @@ public:
     {
         m_listener = std::move(listener);
     }
-    // Opens the log through the shell, when it exists.
-    void ShowLog();
+    // The file name as the user gave it; one without a folder part lies in
+    // the working folder.
+    void setFileName(const QString &name) { m_fileName = name; }
     QString LogFilePath() const;
 
 private:
-    AppContext &m_ctx;
-    DevicePanel &m_panel;
+    const AppContext &m_ctx;
+    QString m_fileName;
     std::function<void(MonitoringEvent, const QString &)> m_listener;
 };

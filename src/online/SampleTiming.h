@@ -7,13 +7,16 @@
 
 class Clock;
 
-// What the measurement series and the monitoring share about sampling.
+// A value due every second arrives up to a quarter second early or late, and
+// the receive step sees it up to a step later: only a longer silence means
+// the instrument sends no values.
+inline constexpr double NoValueSeconds = 2;
+
+// When the monitoring last compared a value.
 struct SampleTiming
 {
     // Seconds since midnight of the last evaluated sample.
     double LastSampleSeconds = 0;
-    // Whole seconds between two series samples; 0 until a series starts.
-    qint64 SeriesInterval = 0;
 
     // Seconds since midnight at the start of a tick; once midnight has passed
     // the last sample counts from now.

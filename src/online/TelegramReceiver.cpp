@@ -4,8 +4,6 @@
 #include "TelegramReceiver.h"
 
 #include "AppContext.h"
-#include "MeasurementLine.h"
-#include "OnlineWindow.h"
 #include "TextRoutines.h"
 
 #include <algorithm>
@@ -14,7 +12,6 @@
 namespace {
 
 const QChar Stx(0x02);
-const QChar Etx(0x03);
 const QChar Cr(0x0D);
 
 // A closing CR before this (1-based) position ends a telegram too short to hold a value.
@@ -60,9 +57,9 @@ int IntegerPlaces(double value, int decimals, bool grouped)
 
 } // namespace
 
-TelegramReceiver::TelegramReceiver(AppContext &ctx, OnlineWindow &window)
+TelegramReceiver::TelegramReceiver(const AppContext &ctx, TelegramHandler &handler)
     : m_ctx(ctx)
-    , m_window(window)
+    , m_handler(handler)
 {
 }
 
@@ -76,13 +73,12 @@ void TelegramReceiver::parse(const QString &arrived)
 {
     ReceiveBuffer += arrived;
     if (!ReceiveBuffer.isEmpty()) {
-        const QString &protocol = m_ctx.OnlineProtocol;
-        if (protocol == QLatin1String("Protokoll_1"))
-            ParseProtocol1();
-        else if (protocol == QLatin1String("Protokoll_2"))
-            ParseProtocol2();
-        else if (protocol == QLatin1String("Protokoll_3"))
-            ParseProtocol3();
+        switch (m_ctx.OnlineProtocol) {
+        case TelegramProtocol::Protocol1: ParseProtocol1(); break;
+        case TelegramProtocol::Protocol2: ParseProtocol2(); break;
+        case TelegramProtocol::Protocol3: ParseProtocol3(); break;
+        case TelegramProtocol::None: break;
+        }
     }
     if (ReceiveBuffer.size() > MaxBufferLength)
         ReceiveBuffer.clear();
@@ -111,7 +107,7 @@ void TelegramReceiver::ParseProtocol1()
             WorkText.insert(q, QLatin1Char(' '));
         // The closing CR opens the next telegram.
         ReceiveBuffer.remove(0, p2);
-        DeliverListValue(WorkText);
+        m_handler.listValueReceived(WorkText);
     }
 }
 
@@ -146,7 +142,7 @@ void TelegramReceiver::ParseProtocol2Telegram()
         ParseLasemp();
     if (ReceiveBuffer.contains(QLatin1String("K0B0"))) {
         ReceiveBuffer.clear();
-        m_window.setFirmwareCaption(m_ctx.Text(630));
+        m_handler.switchedOffReported();
     }
     // The device's echoes of the control commands are discarded.
     for (const char *echo : {"FR", "C", "GR", "K"}) {
@@ -159,26 +155,11 @@ void TelegramReceiver::ParseDmm()
 {
     WorkText = WithoutLfCrPairs(QLatin1Char('|') + ReceiveBuffer + QLatin1Char('|'));
     if (WorkText.size() >= 9) {
-        const QString zeroCaption = m_ctx.Text(637);
-        if (!WorkText.contains(QLatin1Char('Z'))) {
-            if (m_window.zeroCaption() != zeroCaption)
-                m_window.setZeroCaption(zeroCaption);
-            ZeroReferenceText = LastValueText;
-        } else {
-            m_window.setZeroCaption(zeroCaption + QStringLiteral(" (") + ZeroReferenceText + QLatin1Char(')'));
-        }
+        m_handler.zeroOffsetReported(WorkText.contains(QLatin1Char('Z')));
         const QString field = WorkText.mid(WorkText.size() - 9, 8);
         const QString valueText = field.mid(3, 4) + QLatin1Char('.') + field.at(7) + QStringLiteral(" mm ");
-        if (valueText.startsWith(QLatin1Char('+')) || valueText.startsWith(QLatin1Char('-'))) {
-            m_window.showValue(valueText);
-            if (m_window.sendMode()) {
-                m_window.sendValueAsKeys(valueText);
-            } else {
-                LastValueStamp = TimeStamp(m_ctx.clock());
-                LastValueSeconds = float(m_ctx.clock().secondsSinceMidnight());
-                LastValueText = valueText;
-            }
-        }
+        if (valueText.startsWith(QLatin1Char('+')) || valueText.startsWith(QLatin1Char('-')))
+            m_handler.deviceValueReceived(valueText);
     }
     ReceiveBuffer.clear();
 }
@@ -189,15 +170,14 @@ void TelegramReceiver::ParseLasemp()
     // echo, a rest of a line end) does not make it long enough.
     WorkText = WithoutLfCrPairs(ReceiveBuffer);
     WorkText.remove(0, WorkText.indexOf(QLatin1String("LASEMP")));
+    std::optional<QString> version;
     if (WorkText.size() >= MinStatusReplyLength) {
         const qsizetype v = WorkText.indexOf(QLatin1String(" V"));
         if (v >= 0)
-            m_window.setFirmwareCaption(m_ctx.Text(630) + QLatin1Char(' ') + WorkText.mid(v + 1));
-        m_window.setOffCaption(m_ctx.Text(632));
+            version = WorkText.mid(v + 1);
     }
     ReceiveBuffer.clear();
-    m_window.processEvents();
-    m_window.controlClick(5);
+    m_handler.statusReplyReceived(version);
 }
 
 // STX ... CR framed values, each acknowledged. Every complete telegram of the
@@ -230,9 +210,9 @@ void TelegramReceiver::ParseProtocol3()
 
         const QString valueText = Protocol3Value(content);
         if (!m_ctx.NoAck)
-            m_window.writeToPort(Stx + QStringLiteral("ACK") + Etx);
-        m_window.processEvents();
-        DeliverListValue(valueText);
+            m_handler.acknowledgeValue();
+        m_handler.letEventsRun();
+        m_handler.listValueReceived(valueText);
     }
 }
 
@@ -254,17 +234,4 @@ QString TelegramReceiver::Protocol3Value(const QString &content) const
     return content.left(2) + QLatin1Char(' ')
         + FormatFixed(value, width, decimals, m_ctx.DecimalChar, m_ctx.ThousandsSeparator)
         + QStringLiteral(" mm");
-}
-
-void TelegramReceiver::DeliverListValue(const QString &valueText)
-{
-    m_window.showValue(valueText);
-    if (m_window.sendMode()) {
-        m_window.sendValueAsKeys(valueText);
-        return;
-    }
-    ++MeasurementCounter;
-    m_window.setCounterPanel(QString::number(MeasurementCounter));
-    m_window.appendListLine(ListLine(MeasurementCounter, valueText, TimeStamp(m_ctx.clock())));
-    ListSaved = false;
 }

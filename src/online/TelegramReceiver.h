@@ -5,15 +5,40 @@
 
 #include <QString>
 
-struct AppContext;
-class OnlineWindow;
+#include <optional>
 
-// Collects what the online port delivers and turns it into value texts by the
-// telegram protocol in AppContext::OnlineProtocol. One per online window.
+struct AppContext;
+
+// What the telegrams of the instrument tell, in the order they arrive. The
+// online session acts on it.
+class TelegramHandler
+{
+public:
+    virtual ~TelegramHandler() = default;
+    // Protocols 1 and 3: a value for the list (or the keystrokes).
+    virtual void listValueReceived(const QString &valueText) = 0;
+    // Protocol 2: whether the instrument reports a zero offset; told before
+    // the value of the same telegram.
+    virtual void zeroOffsetReported(bool active) = 0;
+    // Protocol 2: a measured value with its sign.
+    virtual void deviceValueReceived(const QString &valueText) = 0;
+    // Protocol 2: the status reply, with the firmware version when the reply
+    // is long enough to read and names one.
+    virtual void statusReplyReceived(const std::optional<QString> &version) = 0;
+    // Protocol 2: the instrument was switched off ("K0B0").
+    virtual void switchedOffReported() = 0;
+    // Protocol 3: a value arrived that the instrument wants acknowledged.
+    virtual void acknowledgeValue() = 0;
+    // Pending user-interface events may run here.
+    virtual void letEventsRun() = 0;
+};
+
+// Collects what the online port delivers and takes it apart by the telegram
+// protocol in AppContext::OnlineProtocol.
 class TelegramReceiver final
 {
 public:
-    TelegramReceiver(AppContext &ctx, OnlineWindow &window);
+    TelegramReceiver(const AppContext &ctx, TelegramHandler &handler);
     Q_DISABLE_COPY_MOVE(TelegramReceiver)
 
     // One polling step after the port was read: appends what arrived, parses
@@ -29,13 +54,6 @@ public:
 
     QString ReceiveBuffer;
     QString WorkText;
-    qint64 MeasurementCounter = 0;
-    bool ListSaved = true;
-    // Protocol 2: the last valid value, when it came, and the zero reference.
-    QString LastValueText;
-    float LastValueSeconds = 0;
-    QString LastValueStamp;
-    QString ZeroReferenceText;
 
 private:
     void ParseProtocol1();
@@ -46,8 +64,7 @@ private:
     void ParseDmm();
     void ParseLasemp();
     QString Protocol3Value(const QString &content) const;
-    void DeliverListValue(const QString &valueText);
 
-    AppContext &m_ctx;
-    OnlineWindow &m_window;
+    const AppContext &m_ctx;
+    TelegramHandler &m_handler;
 };

@@ -13,12 +13,6 @@
 #include <limits>
 #include <utility>
 
-namespace {
-
-constexpr qsizetype StampLength = 19; // "YYYY-MM-DD HH:MM:SS"
-
-} // namespace
-
 ListTrendFeed::ListTrendFeed(QAbstractItemModel &model, LineToPoint convert, QObject *parent)
     : QObject(parent)
     , m_model(&model)
@@ -61,50 +55,14 @@ void ListTrendFeed::add(int first, int last)
     }
 }
 
-std::optional<double> StampReader::milliseconds(QStringView stamp)
-{
-    if (stamp.size() != StampLength || stamp.at(4) != QLatin1Char('-') || stamp.at(7) != QLatin1Char('-')
-        || stamp.at(10) != QLatin1Char(' ') || stamp.at(13) != QLatin1Char(':') || stamp.at(16) != QLatin1Char(':'))
-        return std::nullopt;
-    const auto number = [&](qsizetype from, qsizetype length) {
-        int value = 0;
-        for (qsizetype i = from; i < from + length; ++i) {
-            const QChar c = stamp.at(i);
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return -1;
-            value = value * 10 + (c.unicode() - '0');
-        }
-        return value;
-    };
-    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
-    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0
-        || second > 59)
-        return std::nullopt;
-    const qint64 hourKey = ((qint64(year) * 100 + month) * 100 + day) * 100 + hour;
-    if (hourKey != m_hourKey) {
-        const QDate date(year, month, day);
-        if (!date.isValid())
-            return std::nullopt;
-        const QDateTime start(date, QTime(hour, 0));
-        if (!start.isValid())
-            return std::nullopt;
-        m_hourKey = hourKey;
-        m_hourStart = double(start.toMSecsSinceEpoch());
-    }
-    return m_hourStart + (minute * 60 + second) * 1000.0;
-}
-
 LinePoint OnlineLinePoint(const QString &line, const ValueTextNumber &reader, StampReader &stamps)
 {
     LinePoint point;
-    const std::optional<double> stamp = stamps.milliseconds(QStringView(line).right(StampLength));
+    const std::optional<ListLineParts> parts = SplitListLine(line);
+    const std::optional<double> stamp = parts ? stamps.milliseconds(parts->stamp) : std::nullopt;
     if (!stamp)
         return point; // a line without its stamp has no place in time
     point.x = *stamp;
-    const std::optional<ListLineParts> parts = SplitListLine(line);
-    if (!parts)
-        return point;
     if (const auto number = reader.read(parts->valueText)) {
         point.y = number->value;
         point.unit = number->unit;

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "MeasurementLine.h"
 #include "TrendPoints.h"
 
 #include <QObject>
@@ -55,19 +56,6 @@ private:
     LineToPoint m_convert;
     TrendPoints m_points;
     QString m_unit;
-};
-
-// Time stamps "YYYY-MM-DD HH:MM:SS" in local time as milliseconds since
-// 1970. The start of an hour is worked out once for all its stamps: reading
-// a million lines must not convert time a million times.
-class StampReader final
-{
-public:
-    std::optional<double> milliseconds(QStringView stamp);
-
-private:
-    qint64 m_hourKey = -1;
-    double m_hourStart = 0;
 };
 
 // The x of a list line of the online window: its time stamp (the last 19

@@ -3,7 +3,6 @@
 
 #pragma once
 
-#include "LimitMonitor.h"
 #include "ListTrendFeed.h"
 #include "TrendPoints.h"
 #include "ValueTextNumber.h"
@@ -17,7 +16,7 @@
 // The values the monitoring compares, as a trend line, and its limits while
 // it runs. A disturbance and each new start end the line, so no line is
 // drawn across a time without values.
-class MonitoringTrendFeed final : public QObject, public MonitoringObserver
+class MonitoringTrendFeed final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MonitoringTrendFeed)
@@ -32,11 +31,12 @@ public:
     const std::optional<std::array<double, 5>> &limits() const { return m_limits; }
     void clear();
 
-    // MonitoringObserver
-    void monitoringStarted(const std::array<double, 5> &limits) override;
-    void monitoringStopped() override;
-    void valueSampled(const QString &valueText, const QString &stamp) override;
-    void disturbanceBegan() override;
+    // What the monitoring tells: its limits (upper, lower, upper and lower
+    // tolerance, disturbance seconds), a value it compared, a disturbance.
+    void monitoringStarted(const std::array<double, 5> &limits);
+    void monitoringStopped();
+    void valueSampled(const QString &valueText, const QString &stamp);
+    void disturbanceBegan();
 
 signals:
     void changed();
@@ -48,5 +48,5 @@ private:
     std::optional<std::array<double, 5>> m_limits;
     StampReader m_stamps;
     // The instrument of the monitoring writes its values with ".".
-    ValueTextNumber m_reader = ValueTextNumber::ForOnlineProtocol(QStringLiteral("Protokoll_2"), {}, {});
+    ValueTextNumber m_reader = ValueTextNumber::ForOnlineProtocol(TelegramProtocol::Protocol2, {}, {});
 };

@@ -56,11 +56,6 @@ void TrendPoints::clear()
     m_levelsStale = false;
 }
 
-bool TrendPoints::startsPiece(int i) const
-{
-    return std::binary_search(m_pieceStarts.begin(), m_pieceStarts.end(), i);
-}
-
 int TrendPoints::lowerBound(double x) const
 {
     return int(std::lower_bound(m_x.begin(), m_x.end(), x) - m_x.begin());

@@ -26,8 +26,6 @@ public:
     int count() const { return int(m_x.size()); }
     double x(int i) const { return m_x[size_t(i)]; }
     double y(int i) const { return m_y[size_t(i)]; }
-    // True when entry i begins a new piece after a gap.
-    bool startsPiece(int i) const;
     // The entries that begin a piece after a gap, in order.
     const std::vector<int> &pieceStarts() const { return m_pieceStarts; }
 

@@ -43,12 +43,6 @@ frmModus &AppWindows::modeChooser()
     return *m_modus;
 }
 
-void AppWindows::unloadModeChooser()
-{
-    if (!m_modus.isNull())
-        m_modus->close();
-}
-
 void AppWindows::showSplash(QWidget *parent)
 {
     frmSplash splash(m_ctx, parent);

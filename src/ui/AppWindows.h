@@ -30,7 +30,6 @@ public:
     frmOnline &online();
     frmModus &modeChooser();
     bool hasModeChooser() const { return !m_modus.isNull(); }
-    void unloadModeChooser();
 
     // The about window, modal; returns when the user dismissed it.
     void showSplash(QWidget *parent);

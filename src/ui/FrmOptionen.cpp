@@ -3,9 +3,11 @@
 
 #include "FrmOptionen.h"
 
+#include "AngleText.h"
 #include "AppContext.h"
 #include "FrmMain.h"
 #include "SerialDeviceChooser.h"
+#include "TextRoutines.h"
 #include "WindowParts.h"
 
 #include <QComboBox>
@@ -85,79 +87,6 @@ void ClearOptions(std::initializer_list<QRadioButton *> buttons)
         button->setChecked(false);
         button->setAutoExclusive(true);
     }
-}
-
-// "000.00": at least three integer digits, two decimals, the locale's
-// decimal character, no grouping.
-QString AngleText(double value)
-{
-    const QString digits = QString::number(std::fabs(value), 'f', 2);
-    const qsizetype point = digits.indexOf(QLatin1Char('.'));
-    const QString text =
-        digits.left(point).rightJustified(3, QLatin1Char('0')) + QLocale().decimalPoint() + digits.mid(point + 1);
-    const bool negative = value < 0 && digits != QLatin1String("0.00");
-    return negative ? QLatin1Char('-') + text : text;
-}
-
-// The leading number of a text, "." as decimal character: reading stops at
-// the first character that cannot continue a number; no number reads as 0.
-// A number too large for a double reads as infinity.
-double LeadingNumber(const QString &text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto isDigit = [&](qsizetype at) { return at < n && text.at(at) >= QLatin1Char('0') && text.at(at) <= QLatin1Char('9'); };
-    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
-        ++i;
-    QString number;
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        number += text.at(i++);
-    bool digits = false;
-    while (isDigit(i)) {
-        number += text.at(i++);
-        digits = true;
-    }
-    if (i < n && text.at(i) == QLatin1Char('.')) {
-        number += text.at(i++);
-        while (isDigit(i)) {
-            number += text.at(i++);
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0;
-    // An exponent counts only with at least one digit.
-    if (i < n && (text.at(i).toLower() == QLatin1Char('e') || text.at(i).toLower() == QLatin1Char('d'))) {
-        qsizetype j = i + 1;
-        QString exponent = QStringLiteral("e");
-        if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-')))
-            exponent += text.at(j++);
-        if (isDigit(j)) {
-            while (isDigit(j))
-                exponent += text.at(j++);
-            number += exponent;
-        }
-    }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(number, &ok);
-    return ok ? value : HUGE_VAL;
-}
-
-// An angle as OK takes it: a number in the locale's format, or with "." as
-// the decimal character as the leave check reads it; nothing otherwise.
-std::optional<double> AngleValue(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    double value = QLocale().toDouble(trimmed, &ok);
-    if (!ok) {
-        QLocale plain = QLocale::c();
-        plain.setNumberOptions(QLocale::RejectGroupSeparator);
-        value = plain.toDouble(trimmed, &ok);
-    }
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 } // namespace

@@ -26,7 +26,6 @@
 namespace {
 
 const QString NoPort = QStringLiteral("COM0");
-const QString DeviceControlProtocol = QStringLiteral("Protokoll_2");
 
 // The instruments in the order of the list; their names come only from the
 // language module.
@@ -265,9 +264,9 @@ void FrmOptionenOnline::cmdOK_Click()
     if (row >= 0) {
         m_ctx.OnlineDeviceName = lstGeraete[0]->item(row)->text();
         m_ctx.OnlineSettings = lstGeraete[1]->item(row)->text();
-        m_ctx.OnlineProtocol = lstGeraete[2]->item(row)->text();
+        m_ctx.OnlineProtocol = ProtocolFromSetting(lstGeraete[2]->item(row)->text());
     }
-    m_host.showDeviceControlPanel(m_ctx.OnlineProtocol == DeviceControlProtocol);
+    m_host.showDeviceControlPanel(m_ctx.OnlineProtocol == TelegramProtocol::Protocol2);
     hide();
 
     if (optDeciPoint[0]->isChecked()) {

@@ -4,10 +4,10 @@
 #include "OnlineTrend.h"
 
 #include "AppContext.h"
-#include "LimitMonitor.h"
 #include "ListTrendFeed.h"
 #include "MeasurementList.h"
 #include "MonitoringTrendFeed.h"
+#include "OnlineSession.h"
 #include "TrendPane.h"
 #include "ValueTextNumber.h"
 #include "WindowParts.h"
@@ -25,11 +25,12 @@ enum Line { ListLine = 0, MonitoringLine = 1 };
 
 } // namespace
 
-OnlineTrend::OnlineTrend(AppContext &ctx, MeasurementList &list, LimitMonitor &monitor, QWidget *window)
+OnlineTrend::OnlineTrend(AppContext &ctx, OnlineSession &session, QWidget *window)
     : QObject(window)
     , m_ctx(ctx)
-    , m_list(list)
+    , m_list(session.list())
 {
+    MeasurementList &list = session.list();
     setObjectName(QStringLiteral("onlineTrend"));
     // Each line is read as the receiver wrote it, under the protocol of its time.
     m_listFeed = new ListTrendFeed(
@@ -42,7 +43,10 @@ OnlineTrend::OnlineTrend(AppContext &ctx, MeasurementList &list, LimitMonitor &m
         },
         this);
     m_monitoringFeed = new MonitoringTrendFeed(this);
-    monitor.setObserver(m_monitoringFeed);
+    connect(&session, &OnlineSession::monitoringStarted, m_monitoringFeed, &MonitoringTrendFeed::monitoringStarted);
+    connect(&session, &OnlineSession::monitoringStopped, m_monitoringFeed, &MonitoringTrendFeed::monitoringStopped);
+    connect(&session, &OnlineSession::valueSampled, m_monitoringFeed, &MonitoringTrendFeed::valueSampled);
+    connect(&session, &OnlineSession::disturbanceBegan, m_monitoringFeed, &MonitoringTrendFeed::disturbanceBegan);
 
     m_pane = new TrendPane(ctx, TrendChartView::Axis::Time);
     TrendChartView &chart = m_pane->chart();

@@ -9,10 +9,10 @@ class QAction;
 class QTabWidget;
 class QToolButton;
 class QWidget;
-class LimitMonitor;
 class ListTrendFeed;
 class MeasurementList;
 class MonitoringTrendFeed;
+class OnlineSession;
 class TrendPane;
 struct AppContext;
 
@@ -25,7 +25,7 @@ class OnlineTrend final : public QObject
     Q_DISABLE_COPY_MOVE(OnlineTrend)
 
 public:
-    OnlineTrend(AppContext &ctx, MeasurementList &list, LimitMonitor &monitor, QWidget *window);
+    OnlineTrend(AppContext &ctx, OnlineSession &session, QWidget *window);
     ~OnlineTrend() override;
 
     // The tab widget holding panels on its first tab and the plot on its second.

@@ -117,10 +117,8 @@ bool QtFileDialogs::selectPrinter(QPrinter &printer)
 
 bool DesktopShell::open(const QString &file, const QString &parameters, const QString &workingDirectory)
 {
-    QFileInfo info(file);
-    if (info.isRelative())
-        info.setFile(QDir(workingDirectory).filePath(file));
-    if (info.isFile() && info.isExecutable())
-        return QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(parameters), workingDirectory);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    const ShellStart start = StartIfProgram(file, parameters, workingDirectory);
+    if (start.program)
+        return start.started;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(start.file));
 }

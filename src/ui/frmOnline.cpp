@@ -5,22 +5,22 @@
 
 #include "AppContext.h"
 #include "AppWindows.h"
-#include "ControlPanelLogic.h"
+#include "DeviceControlPanel.h"
+#include "DisplayColours.h"
 #include "DisplayTextFit.h"
 #include "FrmMain.h"
 #include "FrmOptionenOnline.h"
 #include "KeystrokeOutput.h"
-#include "ListCsv.h"
+#include "MeasurementLine.h"
 #include "MeasurementList.h"
-#include "OnlineTrend.h"
-#include "OnlineReconnect.h"
 #include "OnlinePublishing.h"
-#include "PaddedHeading.h"
+#include "OnlineSession.h"
+#include "OnlineTrend.h"
+#include "PortReconnector.h"
 #include "PortSetup.h"
 #include "ProductArt.h"
 #include "ScreenPlacement.h"
 #include "Settings.h"
-#include "TelegramReceiver.h"
 #include "Waits.h"
 #include "WindowParts.h"
 #include "frmAnzeigeBig.h"
@@ -31,7 +31,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,9 +40,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -52,39 +49,8 @@
 
 namespace {
 
-// Status and value colours: VB colour 65280 and 255.
-const QColor Green(0, 255, 0);
-const QColor Red(255, 0, 0);
-
 // How long the unload waits for unsent output before it asks.
 constexpr int UnsentOutputPatienceSeconds = 10;
-
-// A text in a display colour on black, so the pure red and green read well.
-void SetDisplayColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-}
-
-void SetDisplayBackground(QWidget *widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    palette.setColor(QPalette::Base, Qt::black);
-    widget->setAutoFillBackground(true);
-    widget->setPalette(palette);
-}
-
-// Two buttons of a pair (start and stop) side by side, equally wide.
-QHBoxLayout *EqualButtons(QPushButton *first, QPushButton *second)
-{
-    auto *row = new QHBoxLayout;
-    row->addWidget(first, 1);
-    row->addWidget(second, 1);
-    return row;
-}
 
 // The desktop's keystroke facility; none where the platform offers none.
 std::unique_ptr<KeystrokeBackend> DesktopKeystrokeBackend()
@@ -119,24 +85,20 @@ private:
 frmOnline::frmOnline(AppContext &ctx, AppWindows &windows)
     : m_ctx(ctx)
     , m_windows(windows)
-    , m_list(new MeasurementList(this))
-    , m_receiver(std::make_unique<TelegramReceiver>(ctx, *this))
-    , m_controls(std::make_unique<ControlPanelLogic>(ctx, *this, *m_receiver))
+    , m_session(std::make_unique<OnlineSession>(ctx, MSComm1))
 {
     setObjectName(QStringLiteral("frmOnline"));
+    Timer2 = &m_session->receiveTimer();
+    TimerWakup = &m_session->wakeupTimer();
+    TimerReset = &m_session->resetTimer();
     buildMenus();
     buildControls();
     connectControls();
     resize(1000, 660);
     m_publishing = new OnlinePublishing(m_ctx, this);
+    m_publishing->follow(*m_session);
     connect(m_publishing, &OnlinePublishing::statusChanged, this, &frmOnline::showPublishingStatus);
-    m_controls->log.setListener(
-        [this](MonitoringEvent event, const QString &text) { m_publishing->monitoringEvent(event, text); });
-    m_reconnect = std::make_unique<OnlineReconnect>(
-        m_ctx, MSComm1, *m_receiver, *m_controls, [this](const QString &text, const QString &tip) {
-            ShowPanelText(panel(3), text, !tip.isEmpty());
-            panel(3)->setToolTip(tip.isEmpty() ? m_ctx.Text(65) : tip);
-        });
+    connectSession();
 }
 
 frmOnline::~frmOnline()
@@ -195,9 +157,8 @@ void frmOnline::buildControls()
     txtAnzeige->setFont(valueFont);
     txtAnzeige->setMinimumHeight(64);
     SetDisplayBackground(txtAnzeige);
-    SetDisplayColour(txtAnzeige, Green);
+    SetDisplayColour(txtAnzeige, StatusColour::Green);
 
-    // Column heads over the list: position, value, measuring date, clock time.
     auto *heads = new QHBoxLayout;
     heads->setSpacing(0);
     for (int index = 0; index <= 3; ++index) {
@@ -207,7 +168,7 @@ void frmOnline::buildControls()
 
     lstMesswerte = new MeasurementListView(central);
     lstMesswerte->setObjectName(QStringLiteral("lstMesswerte"));
-    lstMesswerte->setModel(m_list);
+    lstMesswerte->setModel(&m_session->list());
     lstMesswerte->setFont(FixedPitchListFont());
     lstMesswerte->setSelectionMode(QAbstractItemView::SingleSelection);
     lstMesswerte->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -232,12 +193,10 @@ void frmOnline::buildControls()
     left->addLayout(deleteRow);
 
     frmControl[0] = Named(new QGroupBox(central), QStringLiteral("frmControl_0"));
-    frmControl[1] = Named(new QGroupBox(central), QStringLiteral("frmControl_1"));
     auto *productLayout = new QVBoxLayout(frmControl[0]);
     productLayout->addWidget(buildProductPanel());
-    auto *deviceLayout = new QVBoxLayout(frmControl[1]);
-    deviceLayout->setContentsMargins(4, 4, 4, 4);
-    deviceLayout->addWidget(buildDevicePanel());
+    m_devicePanel = new DeviceControlPanel(m_ctx, *m_session, central);
+    frmControl[1] = m_devicePanel;
     frmControl[1]->setVisible(false);
 
     auto *panels = new QWidget(central);
@@ -247,7 +206,7 @@ void frmOnline::buildControls()
     right->addWidget(frmControl[1]);
 
     // The trend plot on a tab beside the panels, so the list stays in view.
-    m_trend = new OnlineTrend(m_ctx, *m_list, m_controls->monitor, this);
+    m_trend = new OnlineTrend(m_ctx, *m_session, this);
     mnuExtras->insertAction(mnuStrich2, m_trend->menuAction());
     tools->insertWidget(tools->actions().at(3), m_trend->toolButton());
     auto *layout = new QHBoxLayout(central);
@@ -258,16 +217,6 @@ void frmOnline::buildControls()
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     m_panels = new StatusPanels(statusBar(), 5, m_ctx);
     m_mqttPanel = m_panels->addPermanent(QStringLiteral("StatusBar1_Mqtt"));
-
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(250);
-    TimerWakup = new QTimer(this);
-    TimerWakup->setObjectName(QStringLiteral("TimerWakup"));
-    TimerWakup->setInterval(60000);
-    TimerReset = new QTimer(this);
-    TimerReset->setObjectName(QStringLiteral("TimerReset"));
-    TimerReset->setInterval(2500);
 }
 
 QWidget *frmOnline::buildProductPanel()
@@ -300,182 +249,12 @@ QWidget *frmOnline::buildProductPanel()
     return panel;
 }
 
-QWidget *frmOnline::buildDevicePanel()
-{
-    auto *panel = new QWidget(frmControl[1]);
-    for (int index : {4, 5, 9})
-        lblOnline[size_t(index)] = Named(new QLabel(panel), ElementName("lblOnline", index));
-    QFont title = lblOnline[4]->font();
-    title.setBold(true);
-    lblOnline[4]->setFont(title);
-    // Room for the two lines of the longest status (a text and its time
-    // stamp), fixed, so no status makes the window grow.
-    lblOnline[9]->setWordWrap(true);
-    lblOnline[9]->setFixedHeight(2 * lblOnline[9]->fontMetrics().lineSpacing() + 8);
-    lblOnline[9]->setMargin(2);
-    SetDisplayBackground(lblOnline[9]);
-    SetDisplayColour(lblOnline[9], Green);
-
-    frmLumoButtons = Named(new QGroupBox(panel), QStringLiteral("frmLumoButtons"));
-    auto *buttons = new QGridLayout(frmLumoButtons);
-    buttons->setContentsMargins(4, 4, 4, 4);
-    for (int index = 0; index < int(cmdControl.size()); ++index)
-        cmdControl[size_t(index)] = Named(new QPushButton(panel), ElementName("cmdControl", index));
-    // Pairs side by side: the toggles and their counterparts, ON beside OFF.
-    const int grid[5][2] = {{0, 1}, {2, 5}, {3, 6}, {10, 4}, {9, -1}};
-    for (int row = 0; row < 5; ++row) {
-        for (int column = 0; column < 2; ++column) {
-            if (const int index = grid[row][column]; index >= 0) {
-                cmdControl[size_t(index)]->setParent(frmLumoButtons);
-                buttons->addWidget(cmdControl[size_t(index)], row, column);
-            }
-        }
-    }
-    cmdControl[2]->setEnabled(false);
-    cmdControl[6]->setEnabled(false);
-    cmdControl[8]->setEnabled(false);
-    cmdControl[12]->setEnabled(false);
-
-    OptionLumo[0] = new QRadioButton(panel);
-    OptionLumo[0]->setObjectName(QStringLiteral("OptionLumo_0"));
-    OptionLumo[1] = new QRadioButton(panel);
-    OptionLumo[1]->setObjectName(QStringLiteral("OptionLumo_1"));
-    OptionLumo[0]->setChecked(true);
-    auto *switchRow = new QHBoxLayout;
-    switchRow->addWidget(OptionLumo[0]);
-    switchRow->addWidget(OptionLumo[1]);
-    switchRow->addStretch(1);
-
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lblOnline[4]);
-    layout->addWidget(lblOnline[5]);
-    layout->addWidget(frmLumoButtons);
-    layout->addLayout(switchRow);
-    // Series and monitoring share one place as large as the larger of them,
-    // so switching between them leaves the window's size alone.
-    m_panelStack = new QStackedWidget(panel);
-    m_panelStack->addWidget(buildSeriesPanel());
-    m_panelStack->addWidget(buildMonitoringPanel());
-    layout->addWidget(m_panelStack);
-    layout->addWidget(lblOnline[9]);
-    layout->addStretch(1);
-    return panel;
-}
-
-QWidget *frmOnline::buildSeriesPanel()
-{
-    frmLumoMessreihe = Named(new QGroupBox(frmControl[1]), QStringLiteral("frmLumoMessreihe"));
-    for (int index : {6, 7, 8})
-        lblOnline[size_t(index)] = Named(new QLabel(frmLumoMessreihe), ElementName("lblOnline", index));
-    txtLumoIntervall = Named(new QLineEdit(frmLumoMessreihe), QStringLiteral("txtLumoIntervall"));
-    txtLumoIntervall->setText(QStringLiteral("10"));
-    txtLumoIntervall->setMaximumWidth(80);
-    cmdControl[7]->setParent(frmLumoMessreihe);
-    cmdControl[8]->setParent(frmLumoMessreihe);
-    auto *intervalRow = new QHBoxLayout;
-    intervalRow->addWidget(lblOnline[7]);
-    intervalRow->addWidget(txtLumoIntervall);
-    intervalRow->addWidget(lblOnline[8]);
-    intervalRow->addStretch(1);
-    auto *layout = new QVBoxLayout(frmLumoMessreihe);
-    layout->addWidget(lblOnline[6]);
-    layout->addLayout(intervalRow);
-    layout->addLayout(EqualButtons(cmdControl[7], cmdControl[8]));
-    layout->addStretch(1);
-    return frmLumoMessreihe;
-}
-
-QWidget *frmOnline::buildMonitoringPanel()
-{
-    frmLumoUeberwachung = Named(new QGroupBox(frmControl[1]), QStringLiteral("frmLumoUeberwachung"));
-    frmLumoUeberwachung2 = new QFrame(frmLumoUeberwachung);
-    frmLumoUeberwachung2->setObjectName(QStringLiteral("frmLumoUeberwachung2"));
-    QWidget *inputs = frmLumoUeberwachung2;
-    for (int index = 10; index <= 22; ++index)
-        lblOnline[size_t(index)] = Named(new QLabel(index == 12 ? frmLumoUeberwachung : inputs), ElementName("lblOnline", index));
-    for (int index = 0; index < 5; ++index) {
-        txtLumoGrenze[size_t(index)] = Named(new QLineEdit(inputs), ElementName("txtLumoGrenze", index));
-        txtLumoGrenze[size_t(index)]->setMaximumWidth(80);
-        txtLumoAktion[size_t(index)] = Named(new QLineEdit(inputs), ElementName("txtLumoAktion", index));
-    }
-    for (int index = 0; index < 6; ++index)
-        cmdActionTest[size_t(index)] = Named(new QPushButton(inputs), ElementName("cmdActionTest", index));
-    txtLogfile = Named(new QLineEdit(inputs), QStringLiteral("txtLogfile"));
-    txtLogfile->setText(QStringLiteral("Monitoring.csv"));
-    QFont title = lblOnline[12]->font();
-    title.setBold(true);
-    lblOnline[12]->setFont(title);
-
-    // Each part of a heading stands over the field it names; "(mm)" follows
-    // a limit; a label that reads on into its field stands left of it.
-    for (int index : {10, 13, 15, 20})
-        m_headTails[size_t(index)] = Named(new QLabel(inputs), ElementName("lblOnline", index) + QStringLiteral("_tail"));
-    auto *grid = new QGridLayout(inputs);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(2);
-    int row = 0;
-    auto limitWithAction = [&](int heading, int limit, int unit, int action) {
-        grid->addWidget(lblOnline[size_t(heading)], row, 0, 1, 2);
-        grid->addWidget(m_headTails[size_t(heading)], row++, 2, 1, 3);
-        grid->addWidget(txtLumoGrenze[size_t(limit)], row, 0);
-        grid->addWidget(lblOnline[size_t(unit)], row, 1);
-        grid->addWidget(txtLumoAktion[size_t(action)], row, 2, 1, 2);
-        grid->addWidget(cmdActionTest[size_t(action)], row++, 4);
-    };
-    limitWithAction(10, 0, 11, 0);
-    limitWithAction(13, 1, 14, 1);
-    grid->addWidget(lblOnline[15], row, 0, 1, 2);
-    grid->addWidget(m_headTails[15], row++, 2, 1, 3);
-    grid->addWidget(txtLumoGrenze[2], row, 0);
-    grid->addWidget(lblOnline[16], row, 1);
-    auto *lowerTolerance = new QHBoxLayout;
-    lowerTolerance->setSpacing(6);
-    lowerTolerance->addWidget(txtLumoGrenze[3]);
-    lowerTolerance->addWidget(lblOnline[17]);
-    lowerTolerance->addStretch(1);
-    grid->addLayout(lowerTolerance, row++, 2, 1, 3);
-    auto *faultRow = new QHBoxLayout;
-    faultRow->setSpacing(6);
-    faultRow->addWidget(lblOnline[18]);
-    faultRow->addWidget(txtLumoGrenze[4]);
-    faultRow->addWidget(lblOnline[22]);
-    faultRow->addStretch(1);
-    grid->addLayout(faultRow, row++, 0, 1, 5);
-    grid->addWidget(lblOnline[19], row++, 0, 1, 5);
-    grid->addWidget(txtLumoAktion[2], row, 0, 1, 4);
-    grid->addWidget(cmdActionTest[2], row++, 4);
-    grid->addWidget(lblOnline[20], row, 0, 1, 3);
-    grid->addWidget(m_headTails[20], row++, 3, 1, 2);
-    grid->addWidget(txtLumoAktion[3], row, 0, 1, 2);
-    grid->addWidget(cmdActionTest[3], row, 2);
-    grid->addWidget(txtLumoAktion[4], row, 3);
-    grid->addWidget(cmdActionTest[4], row++, 4);
-    auto *logRow = new QHBoxLayout;
-    logRow->setSpacing(6);
-    logRow->addWidget(lblOnline[21]);
-    logRow->addWidget(txtLogfile, 1);
-    logRow->addWidget(cmdActionTest[5]);
-    grid->addLayout(logRow, row++, 0, 1, 5);
-    grid->setColumnStretch(2, 1);
-    grid->setColumnStretch(3, 1);
-
-    cmdControl[11]->setParent(frmLumoUeberwachung);
-    cmdControl[12]->setParent(frmLumoUeberwachung);
-    auto *layout = new QVBoxLayout(frmLumoUeberwachung);
-    layout->addWidget(lblOnline[12]);
-    layout->addWidget(frmLumoUeberwachung2);
-    layout->addLayout(EqualButtons(cmdControl[11], cmdControl[12]));
-    layout->addStretch(1);
-    return frmLumoUeberwachung;
-}
-
 void frmOnline::connectControls()
 {
     connect(mnSave, &QAction::triggered, this, &frmOnline::mnSave_Click);
     connect(mnuFileExit, &QAction::triggered, this, &frmOnline::mnuFileExit_Click);
     connect(mnuSettings, &QAction::triggered, this, &frmOnline::mnuSettings_Click);
-    // The menu checks itself on a click; the handler decides the mark.
+    // The menu checks itself on a click; the session decides the mark.
     connect(mnuSend, &QAction::triggered, this, [this](bool checked) {
         mnuSend->setChecked(!checked);
         mnuSend_Click();
@@ -485,21 +264,24 @@ void frmOnline::connectControls()
     connect(mnHelp, &QAction::triggered, this, &frmOnline::mnHelp_Click);
     for (int index = 0; index < int(Toolbar1.size()); ++index)
         connect(Toolbar1[size_t(index)], &QToolButton::clicked, this, [this, index] { Toolbar1_Click(index); });
-    for (int index = 0; index < int(cmdControl.size()); ++index)
-        connect(cmdControl[size_t(index)], &QPushButton::clicked, this, [this, index] { cmdControl_Click(index); });
-    for (int index = 0; index < int(cmdActionTest.size()); ++index)
-        connect(cmdActionTest[size_t(index)], &QPushButton::clicked, this, [this, index] { cmdActionTest_Click(index); });
-    for (int index = 0; index < int(OptionLumo.size()); ++index) {
-        connect(OptionLumo[size_t(index)], &QRadioButton::toggled, this, [this, index](bool on) {
-            if (on)
-                OptionLumo_Click(index);
-        });
-    }
     connect(cmdDelAkt, &QPushButton::clicked, this, &frmOnline::cmdDelAkt_Click);
     connect(cmdDelAll, &QPushButton::clicked, this, &frmOnline::cmdDelAll_Click);
-    connect(Timer2, &QTimer::timeout, this, &frmOnline::Timer2_Timer);
-    connect(TimerWakup, &QTimer::timeout, this, &frmOnline::TimerWakup_Timer);
-    connect(TimerReset, &QTimer::timeout, this, &frmOnline::TimerReset_Timer);
+}
+
+void frmOnline::connectSession()
+{
+    OnlineSession *session = m_session.get();
+    connect(session, &OnlineSession::valueShown, this, &frmOnline::showValue);
+    connect(session, &OnlineSession::valueColourChanged, this, &frmOnline::showValueColour);
+    connect(session, &OnlineSession::lineListed, this, &frmOnline::showListedLine);
+    connect(session, &OnlineSession::counterChanged, this,
+            [this](qint64 counter) { panel(5)->setText(QString::number(counter)); });
+    connect(session, &OnlineSession::keystrokeModeChanged, mnuSend, &QAction::setChecked);
+    connect(session, &OnlineSession::deviceLost, this, [this](const QString &reason, const QString &device) {
+        showPortStatus(m_ctx.Text(840).arg(m_ctx.OnlinePort), m_ctx.Text(844).arg(device) + QLatin1Char('\n') + reason);
+    });
+    connect(session, &OnlineSession::deviceBack, this, [this] { showPortStatus(m_ctx.OnlinePort, QString()); });
+    connect(session, &OnlineSession::deviceWaitEnded, this, [this] { showPortStatus(m_ctx.OnlinePort, QString()); });
 }
 
 QLabel *frmOnline::panel(int number) const
@@ -523,31 +305,13 @@ void frmOnline::applyTexts()
     mnabout->setText(ctx.Text(613));
     mnHelp->setText(ctx.Text(614));
     lblWarten->setText(ctx.Text(615));
-    const int labelTexts[] = {607, 608, 626, 627, 628, 630, 640, 641, 642};
-    for (int index = 0; index <= 8; ++index)
-        lblOnline[size_t(index)]->setText(ctx.Text(labelTexts[index]));
-    lblOnline[9]->clear();
-    lblOnline[12]->setText(ctx.Text(649));
-    const int lowerTexts[] = {656, 655, 658, 659, 657};
-    for (int index = 18; index <= 22; ++index)
-        lblOnline[size_t(index)]->setText(ctx.Text(lowerTexts[index - 18]));
-    for (const auto &[index, text] : {std::pair{10, 652}, {13, 653}, {15, 654}, {20, 658}}) {
-        const QStringList parts = HeadingParts(ctx.Text(text));
-        lblOnline[size_t(index)]->setText(parts.first());
-        m_headTails[size_t(index)]->setText(parts.mid(1).join(QLatin1Char(' ')));
-    }
-    for (int index : {11, 14, 16, 17})
-        lblOnline[size_t(index)]->setText(QStringLiteral("(mm)"));
+    const int headTexts[] = {607, 608, 626, 627};
+    for (size_t index = 0; index < lblOnline.size(); ++index)
+        lblOnline[index]->setText(ctx.Text(headTexts[index]));
     cmdDelAkt->setText(ctx.Text(616));
     cmdDelAll->setText(ctx.Text(617));
-    const int controlTexts[] = {629, 631, 633, 635, 632, 634, 636, 638, 639, 637, 647, 650, 651};
-    for (int index = 0; index < int(cmdControl.size()); ++index)
-        cmdControl[size_t(index)]->setText(ctx.Text(controlTexts[index]));
-    for (int index = 0; index < 5; ++index)
-        cmdActionTest[size_t(index)]->setText(ctx.Text(662));
-    cmdActionTest[5]->setText(ctx.Text(665));
-    OptionLumo[0]->setText(ctx.Text(640));
-    OptionLumo[1]->setText(ctx.Text(649));
+    m_session->refreshTexts();
+    m_devicePanel->applyTexts();
     const int panelTips[] = {63, 64, 65, 66, 62};
     for (int number = 1; number <= 5; ++number)
         panel(number)->setToolTip(ctx.Text(panelTips[number - 1]));
@@ -561,31 +325,9 @@ void frmOnline::applyTexts()
     PrepareForKeyboardAndScreenReaders(*this);
 }
 
-// The monitoring inputs are settings; the text boxes hold them while the window runs.
-void frmOnline::loadPanelInputs()
-{
-    for (int index = 0; index < 5; ++index) {
-        txtLumoGrenze[size_t(index)]->setText(m_ctx.OnlineLimits[size_t(index)]);
-        txtLumoAktion[size_t(index)]->setText(m_ctx.OnlineActions[size_t(index)]);
-    }
-    txtLogfile->setText(m_ctx.OnlineLogfile);
-}
-
-void frmOnline::storePanelInputs()
-{
-    for (int index = 0; index < 5; ++index) {
-        m_ctx.OnlineLimits[size_t(index)] = txtLumoGrenze[size_t(index)]->text();
-        m_ctx.OnlineActions[size_t(index)] = txtLumoAktion[size_t(index)]->text();
-    }
-    m_ctx.OnlineLogfile = txtLogfile->text();
-}
-
 void frmOnline::frmOnlineLaden()
 {
-    // Values not yet saved survive a trip to the offline mode. The numbering
-    // goes on either way: only "Delete all" starts it again.
-    if (m_receiver->ListSaved)
-        m_list->clear();
+    m_session->keepOrClearList();
     setWindowTitle(ApplicationCaption() + QStringLiteral("   ") + m_ctx.Text(502));
     FitIntoScreen();
     CentreOnScreen(*this);
@@ -594,30 +336,26 @@ void frmOnline::frmOnlineLaden()
     frmControl[0]->setVisible(true);
     frmControl[1]->setVisible(false);
     applyTexts();
-    txtAnzeige->clear();
-    if (m_bigDisplay)
-        m_bigDisplay->showValue(QString());
+    showValue(QString());
     setEnabled(false);
     showWaitFrame(true);
     LoadSettings(m_ctx);
-    loadPanelInputs();
+    m_devicePanel->showInputs(MonitoringInputs::FromSettings(m_ctx));
     ReadComPorts(m_ctx);
+    bool resetDevice = m_ctx.OnlineProtocol == TelegramProtocol::Protocol2;
     if (m_ctx.OnlinePort == QLatin1String("COM0")) {
         m_windows.showSplash(this);
         mnuSettings_Click();
     } else {
         SetComParametersOnline();
     }
-    if (m_ctx.OnlineProtocol == QLatin1String("Protokoll_2")) {
+    if (resetDevice) {
         showDeviceControlPanel(true);
-        if (!options() || !options()->isVisible())
-            cmdControl_Click(1);
+        resetDevice = !options() || !options()->isVisible();
     }
     setEnabled(true);
     showWaitFrame(false);
-    setCounterPanel(QString::number(m_receiver->MeasurementCounter));
-    m_receiver->ListSaved = !m_list->count();
-    Timer2->start();
+    m_session->start(resetDevice);
 }
 
 // A small screen gets a smaller window, never one that reaches off it.
@@ -653,6 +391,12 @@ void frmOnline::SetComParametersOnline()
     m_publishing->apply();
 }
 
+void frmOnline::showPortStatus(const QString &text, const QString &tip)
+{
+    ShowPanelText(panel(3), text, !tip.isEmpty());
+    panel(3)->setToolTip(tip.isEmpty() ? m_ctx.Text(65) : tip);
+}
+
 void frmOnline::showPublishingStatus()
 {
     const OnlinePublishing::Status status = m_publishing->status();
@@ -674,69 +418,37 @@ frmAnzeigeBig &frmOnline::bigDisplay()
     if (!m_bigDisplay) {
         m_bigDisplay = new frmAnzeigeBig;
         m_bigDisplay->setWindowTitle(m_ctx.Text(618));
+        SetDisplayColour(m_bigDisplay->lblAnzeigeBig, m_session->valueColour());
     }
     return *m_bigDisplay;
 }
 
-void frmOnline::setKeystrokeBackend(std::unique_ptr<KeystrokeBackend> backend)
+MeasurementList &frmOnline::measurementList()
 {
-    m_keyBackend = std::move(backend);
-    m_keystrokes = std::make_unique<KeystrokeOutput>(m_ctx, m_keyBackend.get());
+    return m_session->list();
 }
 
-// ---- Timer2 and the receiver --------------------------------------------
+PortReconnector &frmOnline::reconnector()
+{
+    return m_session->reconnector();
+}
+
+void frmOnline::setKeystrokeBackend(std::unique_ptr<KeystrokeBackend> backend)
+{
+    m_session->setKeystrokeBackend(std::move(backend));
+}
 
 void frmOnline::Timer2_Timer()
 {
-    ReceiveTelegrams();
-    m_controls->Timer2Step();
-}
-
-void frmOnline::ReceiveTelegrams()
-{
-    if (!MSComm1.PortOpen()) {
-        Timer2->start();
-        return;
-    }
-    // A tick must not re-enter while the parse lets events run.
-    Timer2->stop();
-    // Bounded: a line that never pauses leaves its rest for the next step.
-    m_receiver->parse(MSComm1.InputForStep());
-    if (!m_unloading)
-        Timer2->start();
-}
-
-void frmOnline::TimerReset_Timer()
-{
-    m_controls->TimerReset_Timer();
-}
-
-void frmOnline::TimerWakup_Timer()
-{
-    m_controls->TimerWakup_Timer();
+    m_session->tick();
 }
 
 void frmOnline::cmdControl_Click(int index)
 {
-    m_controls->cmdControl_Click(index);
+    m_devicePanel->cmdControl_Click(index);
 }
 
-void frmOnline::cmdActionTest_Click(int index)
-{
-    m_controls->cmdActionTest_Click(index);
-}
-
-void frmOnline::OptionLumo_Click(int index)
-{
-    const bool series = index == 0;
-    m_panelStack->setCurrentWidget(series ? static_cast<QWidget *>(frmLumoMessreihe) : frmLumoUeberwachung);
-    for (int control : {0, 1, 2, 3, 4, 5, 6, 9, 10})
-        cmdControl[size_t(control)]->setEnabled(series);
-    if (OptionLumo[size_t(index)]->isChecked() == false)
-        OptionLumo[size_t(index)]->setChecked(true);
-}
-
-// ---- OnlineWindow ---------------------------------------------------------
+// ---- What the session shows ------------------------------------------------
 
 void frmOnline::showValue(const QString &valueText)
 {
@@ -744,6 +456,13 @@ void frmOnline::showValue(const QString &valueText)
     fitValueDisplay();
     if (m_bigDisplay)
         m_bigDisplay->showValue(valueText);
+}
+
+void frmOnline::showValueColour(StatusColour colour)
+{
+    SetDisplayColour(txtAnzeige, colour);
+    if (m_bigDisplay)
+        SetDisplayColour(m_bigDisplay->lblAnzeigeBig, colour);
 }
 
 // The value in the largest type that fits the box (40 px at most); a value
@@ -761,24 +480,11 @@ void frmOnline::fitValueDisplay()
     txtAnzeige->setCursorPosition(0);
 }
 
-bool frmOnline::sendMode() const
+void frmOnline::showListedLine(const QString &line)
 {
-    return mnuSend->isChecked();
-}
-
-// The receiver calls this only in send mode, which has a backend.
-void frmOnline::sendValueAsKeys(const QString &valueText)
-{
-    m_publishing->typedValue(valueText);
-    if (m_keystrokes->SendValueAsKeys(valueText))
-        m_receiver->ListSaved = true;
-}
-
-void frmOnline::appendListLine(const QString &line)
-{
-    m_list->append(line);
-    m_publishing->listLine(line);
-    selectLastLine();
+    const QModelIndex last = m_session->list().index(m_session->list().count() - 1);
+    lstMesswerte->setCurrentIndex(last);
+    lstMesswerte->scrollTo(last);
     if (line.size() != m_headsLine.size())
         alignHeads(line);
 }
@@ -787,198 +493,16 @@ void frmOnline::appendListLine(const QString &line)
 // is as wide as the instrument's value texts.
 void frmOnline::alignHeads(const QString &line)
 {
-    constexpr qsizetype StampLength = 19; // "YYYY-MM-DD HH:MM:SS"
-    const qsizetype numberEnd = line.indexOf(QLatin1Char(' '));
-    const qsizetype dateStart = line.size() - StampLength;
-    if (numberEnd < 0 || dateStart <= numberEnd)
+    const std::optional<ListLineParts> parts = SplitListLine(line);
+    if (!parts)
         return;
     m_headsLine = line;
     const int digit = QFontMetrics(lstMesswerte->font()).horizontalAdvance(QLatin1Char('0'));
-    lblOnline[0]->setFixedWidth(int(numberEnd + 1) * digit);
-    lblOnline[1]->setFixedWidth(int(dateStart - numberEnd - 1) * digit);
+    lblOnline[0]->setFixedWidth(int(parts->numberWidth + 1) * digit);
+    lblOnline[1]->setFixedWidth(int(parts->valueText.size()) * digit);
     // A head longer than the date pushes the time head on rather than overlap it.
     const int dateHead = lblOnline[2]->fontMetrics().horizontalAdvance(lblOnline[2]->text()) + digit;
     lblOnline[2]->setFixedWidth(std::max(11 * digit, dateHead));
-}
-
-void frmOnline::selectLastLine()
-{
-    const QModelIndex last = m_list->index(m_list->count() - 1);
-    lstMesswerte->setCurrentIndex(last);
-    lstMesswerte->scrollTo(last);
-}
-
-void frmOnline::setCounterPanel(const QString &text)
-{
-    panel(5)->setText(text);
-}
-
-QString frmOnline::zeroCaption() const
-{
-    return cmdControl[9]->text();
-}
-
-void frmOnline::setZeroCaption(const QString &caption)
-{
-    cmdControl[9]->setText(caption);
-}
-
-void frmOnline::setOffCaption(const QString &caption)
-{
-    cmdControl[4]->setText(caption);
-}
-
-void frmOnline::setFirmwareCaption(const QString &caption)
-{
-    lblOnline[5]->setText(caption);
-}
-
-void frmOnline::controlClick(int index)
-{
-    cmdControl_Click(index);
-}
-
-void frmOnline::processEvents()
-{
-    QCoreApplication::processEvents();
-}
-
-void frmOnline::writeToPort(const QString &text)
-{
-    if (MSComm1.PortOpen())
-        MSComm1.Output(text);
-}
-
-// ---- DevicePanel ----------------------------------------------------------
-
-bool frmOnline::isControlEnabled(int index) const
-{
-    return cmdControl[size_t(index)]->isEnabled();
-}
-
-void frmOnline::setControlEnabled(int index, bool enabled)
-{
-    cmdControl[size_t(index)]->setEnabled(enabled);
-}
-
-void frmOnline::setControlCaption(int index, const QString &caption)
-{
-    cmdControl[size_t(index)]->setText(caption);
-}
-
-void frmOnline::setDevicePanelEnabled(bool enabled)
-{
-    frmControl[1]->setEnabled(enabled);
-}
-
-void frmOnline::setPanelSwitchEnabled(bool enabled)
-{
-    for (QRadioButton *option : OptionLumo)
-        option->setEnabled(enabled);
-}
-
-QString frmOnline::statusLine() const
-{
-    return lblOnline[9]->text().replace(QLatin1Char('\n'), QLatin1Char('\r'));
-}
-
-void frmOnline::setStatusLine(const QString &text)
-{
-    lblOnline[9]->setText(DisplayText(text));
-}
-
-void frmOnline::setStatusColour(StatusColour colour)
-{
-    SetDisplayColour(lblOnline[9], colour == StatusColour::Red ? Red : Green);
-}
-
-QString frmOnline::valueText() const
-{
-    return txtAnzeige->text();
-}
-
-void frmOnline::clearValue()
-{
-    showValue(QString());
-}
-
-void frmOnline::setValueColour(StatusColour colour)
-{
-    const QColor &shade = colour == StatusColour::Red ? Red : Green;
-    SetDisplayColour(txtAnzeige, shade);
-    SetDisplayColour(bigDisplay().lblAnzeigeBig, shade);
-}
-
-QString frmOnline::intervalText() const
-{
-    return txtLumoIntervall->text();
-}
-
-void frmOnline::setIntervalText(const QString &text)
-{
-    txtLumoIntervall->setText(text);
-}
-
-void frmOnline::setIntervalEnabled(bool enabled)
-{
-    txtLumoIntervall->setEnabled(enabled);
-}
-
-QString frmOnline::limitText(int index) const
-{
-    return txtLumoGrenze[size_t(index)]->text();
-}
-
-void frmOnline::setLimitText(int index, const QString &text)
-{
-    txtLumoGrenze[size_t(index)]->setText(text);
-}
-
-void frmOnline::focusLimit(int index)
-{
-    txtLumoGrenze[size_t(index)]->setFocus(Qt::OtherFocusReason);
-    txtLumoGrenze[size_t(index)]->selectAll();
-}
-
-QString frmOnline::actionText(int index) const
-{
-    return txtLumoAktion[size_t(index)]->text();
-}
-
-QString frmOnline::logFileText() const
-{
-    return txtLogfile->text();
-}
-
-void frmOnline::setLogFileText(const QString &text)
-{
-    txtLogfile->setText(text);
-}
-
-void frmOnline::setMonitoringInputsEnabled(bool enabled)
-{
-    frmLumoUeberwachung2->setEnabled(enabled);
-}
-
-void frmOnline::setResetTimerActive(bool active)
-{
-    if (active)
-        TimerReset->start();
-    else
-        TimerReset->stop();
-}
-
-void frmOnline::setWakeupTimerActive(bool active)
-{
-    if (active && !TimerWakup->isActive())
-        TimerWakup->start();
-    else if (!active)
-        TimerWakup->stop();
-}
-
-void frmOnline::waitHandlingEvents(int milliseconds)
-{
-    WaitHandlingEvents(milliseconds);
 }
 
 // ---- List, menus, tool buttons --------------------------------------------
@@ -986,19 +510,15 @@ void frmOnline::waitHandlingEvents(int milliseconds)
 void frmOnline::cmdDelAkt_Click()
 {
     const int selected = lstMesswerte->currentIndex().isValid() ? lstMesswerte->currentIndex().row() : -1;
-    const int select = DeleteSelected(*m_list, selected, m_receiver->ListSaved);
+    const int select = m_session->deleteLine(selected);
     if (select >= 0)
-        lstMesswerte->setCurrentIndex(m_list->index(select));
-    m_receiver->MeasurementCounter = m_list->count();
-    setCounterPanel(QString::number(m_receiver->MeasurementCounter));
+        lstMesswerte->setCurrentIndex(m_session->list().index(select));
 }
 
 void frmOnline::cmdDelAll_Click()
 {
-    DeleteAll(*m_list, m_receiver->ListSaved);
+    m_session->deleteAll();
     m_trend->allValuesDeleted();
-    m_receiver->MeasurementCounter = 0;
-    setCounterPanel(QStringLiteral("0"));
 }
 
 void frmOnline::mnSave_Click()
@@ -1006,7 +526,7 @@ void frmOnline::mnSave_Click()
     const QString waitCaption = lblWarten->text();
     // The waiting frame covers the list only while the file is written; the
     // write runs no events, so the frame is painted before it starts.
-    const SaveResult result = SaveMeasurementCsv(m_ctx, *m_list, m_receiver->ListSaved, [&](bool writing) {
+    const SaveResult result = m_session->saveList([&](bool writing) {
         if (writing) {
             lblWarten->setText(m_ctx.Text(673));
             showWaitFrame(true);
@@ -1053,11 +573,6 @@ void frmOnline::mnuSettings_Click()
     m_options->activateWindow();
 }
 
-PortReconnector &frmOnline::reconnector()
-{
-    return m_reconnect->reconnector();
-}
-
 FrmOptionenOnline *frmOnline::options() const
 {
     return m_options.data();
@@ -1070,16 +585,15 @@ void frmOnline::mnuFileExit_Click()
 
 void frmOnline::mnuSend_Click()
 {
-    if (mnuSend->isChecked()) {
-        mnuSend->setChecked(false);
+    if (m_session->keystrokeMode()) {
+        m_session->setKeystrokeMode(false);
         return;
     }
-    if (!m_keystrokes)
-        setKeystrokeBackend(DesktopKeystrokeBackend());
+    if (!m_session->hasKeystrokeBackend())
+        m_session->setKeystrokeBackend(DesktopKeystrokeBackend());
     // Without a way to type, values keep going to the list.
-    if (!m_keystrokes->KeystrokeModeSwitchedOn())
+    if (!m_session->setKeystrokeMode(true))
         return;
-    mnuSend->setChecked(true);
     showMinimized();
     if (m_bigDisplay && m_bigDisplay->isVisible())
         m_bigDisplay->showMinimized();
@@ -1106,7 +620,7 @@ void frmOnline::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    storePanelInputs();
+    m_devicePanel->inputs().storeIn(m_ctx);
     SaveSettings(m_ctx);
     m_publishing->stop();
     m_windows.endProgram();
@@ -1114,12 +628,12 @@ void frmOnline::closeEvent(QCloseEvent *event)
 
 bool frmOnline::OfferUnsavedValues(int textIndex)
 {
-    if (m_receiver->ListSaved || mnuSend->isChecked())
+    if (m_session->listSaved() || m_session->keystrokeMode())
         return true;
     switch (AskAboutUnsavedValues(m_ctx, textIndex)) {
     case UnsavedValuesChoice::Save:
         mnSave_Click();
-        return m_receiver->ListSaved;
+        return m_session->listSaved();
     case UnsavedValuesChoice::Cancel:
         return false;
     case UnsavedValuesChoice::Discard:
@@ -1147,8 +661,7 @@ bool frmOnline::FlushOutputBeforeUnload()
             break;
         deadline = m_ctx.clock().now().addSecs(UnsentOutputPatienceSeconds);
     }
-    m_unloading = true;
-    Timer2->stop();
+    m_session->stopReceiving();
     MSComm1.close();
     return true;
 }

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "DevicePanel.h"
+#include "DeviceCommand.h"
 #include "MeasurementListView.h"
 #include "SerialPort.h"
 
@@ -20,30 +20,26 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QRadioButton;
-class QStackedWidget;
 class QTimer;
 class QToolButton;
 struct AppContext;
 class AppWindows;
+class DeviceControlPanel;
 class FrmOptionenOnline;
 class KeystrokeBackend;
-class KeystrokeOutput;
 class MeasurementList;
-class StatusPanels;
-class TelegramReceiver;
-class frmAnzeigeBig;
+class OnlinePublishing;
+class OnlineSession;
 class OnlineTrend;
 class OnlineWindowHost;
-class OnlineReconnect;
-class OnlinePublishing;
-class QLabel;
 class PortReconnector;
-class ControlPanelLogic;
+class StatusPanels;
+class frmAnzeigeBig;
 
-// The online window: live values, measurement list, keystroke output and, for
-// the instruments of the second protocol, device control, series and monitoring.
-class frmOnline final : public QMainWindow, public DevicePanel
+// The online window: the view of the online session. It shows the current
+// value, the measurement list and the status bar, holds the menus, and for
+// the instruments of the second protocol the device control panel.
+class frmOnline final : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -72,38 +68,30 @@ public:
     // Controls
     std::array<QToolButton *, 4> Toolbar1{};
     QLineEdit *txtAnzeige = nullptr;
+    // The heads over the list: position, value, measuring date, clock time.
+    std::array<QLabel *, 4> lblOnline{};
     MeasurementListView *lstMesswerte = nullptr;
     QPushButton *cmdDelAkt = nullptr;
     QPushButton *cmdDelAll = nullptr;
     QFrame *frmWarten = nullptr;
     QLabel *lblWarten = nullptr;
-
+    // The product panel, and the device control panel of the second protocol.
     std::array<QGroupBox *, 2> frmControl{};
     QLabel *Label1 = nullptr;
     QLabel *lblTrademark = nullptr;
     std::array<QLabel *, 2> Image1{};
-    std::array<QRadioButton *, 2> OptionLumo{};
-    QGroupBox *frmLumoButtons = nullptr;
-    QGroupBox *frmLumoMessreihe = nullptr;
-    QGroupBox *frmLumoUeberwachung = nullptr;
-    QFrame *frmLumoUeberwachung2 = nullptr;
-    std::array<QPushButton *, 13> cmdControl{};
-    std::array<QLabel *, 23> lblOnline{};
-    QLineEdit *txtLumoIntervall = nullptr;
-    std::array<QLineEdit *, 5> txtLumoGrenze{};
-    std::array<QLineEdit *, 5> txtLumoAktion{};
-    QLineEdit *txtLogfile = nullptr;
-    std::array<QPushButton *, 6> cmdActionTest{};
 
+    // The session's timers.
     QTimer *Timer2 = nullptr;
     QTimer *TimerWakup = nullptr;
     QTimer *TimerReset = nullptr;
 
     SerialPort MSComm1;
 
+    OnlineSession &session() { return *m_session; }
+    DeviceControlPanel &devicePanel() { return *m_devicePanel; }
     frmAnzeigeBig &bigDisplay();
-    MeasurementList &measurementList() { return *m_list; }
-    TelegramReceiver &receiver() { return *m_receiver; }
+    MeasurementList &measurementList();
     OnlineTrend &trend() { return *m_trend; }
     OnlinePublishing &publishing() { return *m_publishing; }
     // The broker panel at the right of the status bar; hidden while nothing is published.
@@ -116,13 +104,7 @@ public:
 
     // Timer2: receive, then the series and the monitoring when they run.
     void Timer2_Timer();
-    void ReceiveTelegrams();
-    void TimerReset_Timer();
-    void TimerWakup_Timer();
-
     void cmdControl_Click(int index);
-    void cmdActionTest_Click(int index);
-    void OptionLumo_Click(int index);
     void cmdDelAkt_Click();
     void cmdDelAll_Click();
     void Toolbar1_Click(int index);
@@ -139,46 +121,6 @@ public:
     // Shows the device control panel (second protocol) or the product panel.
     void showDeviceControlPanel(bool deviceControl);
 
-    // OnlineWindow
-    void showValue(const QString &valueText) override;
-    bool sendMode() const override;
-    void sendValueAsKeys(const QString &valueText) override;
-    void appendListLine(const QString &line) override;
-    void setCounterPanel(const QString &text) override;
-    QString zeroCaption() const override;
-    void setZeroCaption(const QString &caption) override;
-    void setOffCaption(const QString &caption) override;
-    void setFirmwareCaption(const QString &caption) override;
-    void controlClick(int index) override;
-    void processEvents() override;
-    void writeToPort(const QString &text) override;
-
-    // DevicePanel
-    bool isControlEnabled(int index) const override;
-    void setControlEnabled(int index, bool enabled) override;
-    void setControlCaption(int index, const QString &caption) override;
-    void setDevicePanelEnabled(bool enabled) override;
-    void setPanelSwitchEnabled(bool enabled) override;
-    QString statusLine() const override;
-    void setStatusLine(const QString &text) override;
-    void setStatusColour(StatusColour colour) override;
-    QString valueText() const override;
-    void clearValue() override;
-    void setValueColour(StatusColour colour) override;
-    QString intervalText() const override;
-    void setIntervalText(const QString &text) override;
-    void setIntervalEnabled(bool enabled) override;
-    QString limitText(int index) const override;
-    void setLimitText(int index, const QString &text) override;
-    void focusLimit(int index) override;
-    QString actionText(int index) const override;
-    QString logFileText() const override;
-    void setLogFileText(const QString &text) override;
-    void setMonitoringInputsEnabled(bool enabled) override;
-    void setResetTimerActive(bool active) override;
-    void setWakeupTimerActive(bool active) override;
-    void waitHandlingEvents(int milliseconds) override;
-
     // Unsaved list values: asks with text textIndex and saves when asked to.
     // True when nothing is left unsaved against the user's will; keystroke
     // mode asks nothing (its values went to another program).
@@ -191,16 +133,15 @@ private:
     void buildMenus();
     void buildControls();
     QWidget *buildProductPanel();
-    QWidget *buildDevicePanel();
-    QWidget *buildSeriesPanel();
-    QWidget *buildMonitoringPanel();
     void connectControls();
+    void connectSession();
     void applyTexts();
-    void loadPanelInputs();
-    void storePanelInputs();
     // Form_Unload step 1: false when the user chose Abort.
     bool FlushOutputBeforeUnload();
-    void selectLastLine();
+    void showValue(const QString &valueText);
+    void showValueColour(StatusColour colour);
+    void showListedLine(const QString &line);
+    void showPortStatus(const QString &text, const QString &tip);
     // The waiting frame over the list, placed at once.
     void showWaitFrame(bool show);
     void fitValueDisplay();
@@ -210,24 +151,15 @@ private:
 
     AppContext &m_ctx;
     AppWindows &m_windows;
+    std::unique_ptr<OnlineSession> m_session;
     StatusPanels *m_panels = nullptr;
-    MeasurementList *m_list = nullptr;
-    std::unique_ptr<TelegramReceiver> m_receiver;
-    std::unique_ptr<KeystrokeBackend> m_keyBackend;
-    std::unique_ptr<KeystrokeOutput> m_keystrokes;
-    std::unique_ptr<ControlPanelLogic> m_controls;
-    std::unique_ptr<OnlineReconnect> m_reconnect;
+    DeviceControlPanel *m_devicePanel = nullptr;
     std::unique_ptr<OnlineWindowHost> m_optionsHost;
     OnlineTrend *m_trend = nullptr;
     OnlinePublishing *m_publishing = nullptr;
     QLabel *m_mqttPanel = nullptr;
     QPointer<frmAnzeigeBig> m_bigDisplay;
     QPointer<FrmOptionenOnline> m_options;
-    // Series or monitoring panel, one at a time in one place.
-    QStackedWidget *m_panelStack = nullptr;
-    // The second parts of the headings over two fields (lblOnline 10, 13, 15, 20).
-    std::array<QLabel *, 23> m_headTails{};
-    bool m_unloading = false;
     // The list line the column heads were aligned to.
     QString m_headsLine;
 };

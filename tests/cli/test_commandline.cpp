@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Tavo Connect developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "../ui/OnlineRunFixture.h"
 #include "AppContext.h"
 #include "AppWindows.h"
+#include "DeviceControlPanel.h"
 #include "Duration.h"
 #include "FakeSeams.h"
 #include "FrmMain.h"
@@ -10,13 +12,17 @@
 #include "ModuleSimulatorHost.h"
 #include "MosquittoBroker.h"
 #include "MqttSubscriber.h"
+#include "OnlineSession.h"
 #include "OnlineSimulatorHost.h"
 #include "PortMapping.h"
 #include "StableDeviceName.h"
 #include "TestEnvironment.h"
 
 #include <QAction>
+#include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -25,6 +31,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -121,6 +128,37 @@ bool StartOn(sim::OnlineSimulatorHost &online, const QString &port)
 const QRegularExpression StampedRecord(QStringLiteral("^(.*);\\d{4}-\\d\\d-\\d\\d;\\d\\d:\\d\\d:\\d\\d$"));
 const QRegularExpression StampedLine(QStringLiteral("^(.*) \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
 
+// Levels the instrument holds for three seconds each: within the limits,
+// above, back, below, back.
+QList<double> MonitoredLevels()
+{
+    QList<double> values;
+    for (const double level : {1.0, 25.0, 10.0, -30.0, 0.0})
+        values << QList<double>(6, level);
+    return values;
+}
+
+// The texts of a monitoring log after each line's time stamp, with every
+// time stamp in them made equal.
+QStringList LogTexts(const QString &path)
+{
+    static const QRegularExpression lineStamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d: "));
+    static const QRegularExpression stamp(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d"));
+    QStringList lines = Lines(ReadFile(path));
+    lines.replaceInStrings(lineStamp, QString());
+    lines.replaceInStrings(stamp, QStringLiteral("<stamp>"));
+    return lines;
+}
+
+// A monitoring action that notes its name in a file.
+QString ActionScript(const QTemporaryDir &folder, const QString &name, const QString &notes)
+{
+    const QString path = folder.filePath(name + QStringLiteral(".sh"));
+    WriteFile(path, QStringLiteral("#!/bin/sh\necho %1 >> '%2'\n").arg(name, notes).toUtf8());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 } // namespace
 
 class TestCommandLine : public QObject
@@ -136,6 +174,8 @@ private Q_SLOTS:
     void captureGivesTheListLines_data();
     void captureGivesTheListLines();
     void captureContinuesAnExistingFile();
+    void captureRecordsEqualTheWindowsSave();
+    void captureMonitorsAsTheWindowDoes();
     void stopSignalLeavesACompleteFile_data();
     void stopSignalLeavesACompleteFile();
     void durationEndsCapture();
@@ -419,6 +459,117 @@ void TestCommandLine::captureGivesTheListLines()
         QCOMPARE(online.ackCount() >= fields.size(), !noAck);
     if (noAck)
         QCOMPARE(online.ackCount(), 0);
+}
+
+// The same values through the online window, saved, and through a capture
+// give the same records, up to the time stamps.
+void TestCommandLine::captureRecordsEqualTheWindowsSave()
+{
+    const QList<double> values{1.25, -3.5, 12.34, 0};
+    QTemporaryDir folder;
+    const QString captured = folder.filePath(QStringLiteral("captured.csv"));
+    {
+        sim::OnlineSimulatorHost online(Instrument(sim::OnlineProtocol::One, 50, values));
+        QVERIFY(StartOn(online, QStringLiteral("COM2")));
+        const CliResult capture = RunCli({QStringLiteral("capture"), QStringLiteral("--port"), QStringLiteral("COM2"),
+                                          QStringLiteral("--protocol"), QStringLiteral("1"), QStringLiteral("--csv"),
+                                          captured, QStringLiteral("--count"), QStringLiteral("4")},
+                                         env());
+        QVERIFY2(capture.exitCode == 0, qPrintable(capture.err));
+    }
+    const QString saved = folder.filePath(QStringLiteral("saved.csv"));
+    OnlineRun run(sim::OnlineProtocol::One, values, 50);
+    run.start();
+    QVERIFY(run.waitForLines(4));
+    run.window().MSComm1.close();
+    while (run.window().measurementList().count() > 4)
+        run.window().session().deleteLine(4);
+    run.fakes.fileDialogs.fileNames.push_back(saved);
+    run.window().mnSave_Click();
+
+    static const QRegularExpression stamp(QStringLiteral(";\\d{4}-\\d\\d-\\d\\d;\\d\\d:\\d\\d:\\d\\d$"));
+    const QStringList windowRecords = Lines(ReadFile(saved)).replaceInStrings(stamp, QString());
+    QCOMPARE(windowRecords.size(), 4);
+    QCOMPARE(Lines(ReadFile(captured)).replaceInStrings(stamp, QString()), windowRecords);
+}
+
+// capture --monitor watches the limits the online window stored, with its
+// actions and log file: the same stream gives the same log lines there and
+// in the window, and each event is told on stderr.
+void TestCommandLine::captureMonitorsAsTheWindowDoes()
+{
+    QTemporaryDir folder;
+    const QString notes = folder.filePath(QStringLiteral("actions.txt"));
+    const QStringList limits{"20", "-20", "2", "2", "300"};
+    QStringList actions;
+    for (const char *name : {"upper", "lower", "back", "fault", "recovered"})
+        actions << ActionScript(folder, QLatin1String(name), notes);
+    const char *limitKeys[] = {"GrenzeOben", "GrenzeUnten", "ToleranzOben", "ToleranzUnten", "ZeitStoerung"};
+    for (int i = 0; i < 5; ++i) {
+        StoreSetting(QStringLiteral("Onlinemode/") + QLatin1String(limitKeys[i]), limits.at(i));
+        StoreSetting(QStringLiteral("Onlinemode/Aktion%1").arg(i + 1), actions.at(i));
+    }
+    const QString captureLog = folder.filePath(QStringLiteral("capture-log.csv"));
+    StoreSetting(QStringLiteral("Onlinemode/Logfile"), captureLog);
+    const QStringList events{"Start monitoring " + QString(49, QLatin1Char('*')),
+                             "Upper limit exceeded since: <stamp> (+025.0 mm )",
+                             "Value within limits",
+                             "Below lower limit since: <stamp> (-030.0 mm )",
+                             "Value within limits",
+                             "Stop monitoring " + QString(49, QLatin1Char('*')),
+                             ""};
+
+    QStringList captured;
+    {
+        sim::OnlineSimulatorHost online(Instrument(sim::OnlineProtocol::Two, 500, MonitoredLevels()));
+        QVERIFY(StartOn(online, QStringLiteral("COM2")));
+        QProcess capture;
+        StartCli(capture,
+                 {QStringLiteral("capture"), QStringLiteral("--port"), QStringLiteral("COM2"), QStringLiteral("--protocol"),
+                  QStringLiteral("2"), QStringLiteral("--csv"), folder.filePath(QStringLiteral("values.csv")),
+                  QStringLiteral("--monitor")},
+                 env());
+        QVERIFY(capture.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return LogTexts(captureLog).size() >= 5; }, RunTimeoutMs));
+        QCOMPARE(::kill(pid_t(capture.processId()), SIGTERM), 0);
+        QVERIFY(capture.waitForFinished(RunTimeoutMs));
+        QCOMPARE(capture.exitCode(), 0);
+        captured = LogTexts(captureLog);
+        QCOMPARE(captured, events);
+        QString told = QString::fromUtf8(capture.readAllStandardError());
+        told.replace(QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d")),
+                     QStringLiteral("<stamp>"));
+        for (const QString &event : events.mid(0, 6))
+            QVERIFY2(told.contains(QStringLiteral("tavo-connect: ") + event + QLatin1Char('\n')), qPrintable(told));
+        const auto noted = [&] { return QString::fromUtf8(ReadFile(notes)).split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
+        QVERIFY(QTest::qWaitFor([&] { return noted().size() >= 4; }, RunTimeoutMs));
+        QCOMPARE(noted(), (QStringList{"upper", "back", "lower", "back"}));
+    }
+
+    const QString windowLog = folder.filePath(QStringLiteral("window-log.csv"));
+    OnlineRun run(sim::OnlineProtocol::Two, MonitoredLevels(), 500);
+    // The window's clock keeps pace with the instrument's.
+    QTimer pace;
+    QObject::connect(&pace, &QTimer::timeout, [&run] { run.fakes.clock.advanceSeconds(0.05); });
+    pace.start(50);
+    run.start();
+    frmOnline &w = run.window();
+    QVERIFY(WaitForDevicePanel(w));
+    DeviceControlPanel &panel = w.devicePanel();
+    panel.OptionLumo[1]->click();
+    for (int i = 0; i < 5; ++i) {
+        panel.txtLumoGrenze[size_t(i)]->setText(limits.at(i));
+        panel.txtLumoAktion[size_t(i)]->setText(actions.at(i));
+    }
+    panel.txtLogfile->setText(windowLog);
+    panel.cmdControl[11]->click();
+    QVERIFY(QTest::qWaitFor([&] { return LogTexts(windowLog).size() >= 5; }, RunTimeoutMs));
+    panel.cmdControl[12]->click();
+    QCOMPARE(LogTexts(windowLog), captured);
+    QStringList started;
+    for (const ShellCall &call : run.fakes.shell.calls)
+        started << call.file;
+    QCOMPARE(started, (QStringList{actions.at(0), actions.at(2), actions.at(1), actions.at(2)}));
 }
 
 void TestCommandLine::captureContinuesAnExistingFile()
@@ -776,6 +927,9 @@ void TestCommandLine::usageErrors_data()
                                  << "Give the broker as HOST or HOST:PORT";
     QTest::newRow("prefix alone") << QStringList{"capture", "--port", "COM1", "--protocol", "1", "--csv", "x.csv", "--topic-prefix", "p"}
                                   << "--topic-prefix needs --mqtt.";
+    QTest::newRow("monitor without device control")
+        << QStringList{"capture", "--port", "COM1", "--protocol", "3", "--csv", "x.csv", "--monitor"}
+        << "--monitor watches the instruments of the second protocol only.";
 }
 
 void TestCommandLine::usageErrors()
@@ -807,6 +961,13 @@ void TestCommandLine::unusableStoredSettingsAreUsageErrors_data()
     QTest::newRow("port without number") << "interface/port" << "COMX" << QStringList{"battery"} << "No port is given.";
     QTest::newRow("unknown protocol") << "Onlinemode/Protokoll" << "Protokoll_9"
                                       << QStringList{"capture", "--port", "COM2", "--csv", "x.csv"} << "No protocol is given.";
+    const QStringList monitor{"capture", "--port", "COM2", "--protocol", "2", "--csv", "x.csv", "--monitor"};
+    QTest::newRow("monitoring limits crossed") << "Onlinemode/GrenzeUnten" << "30" << monitor
+                                               << "Invalid monitoring settings.\nThe lower limit must be below the upper "
+                                                  "limit, both tolerances must be greater than 0 and the fault time must "
+                                                  "be at least 1 second. (Lower limit (Onlinemode/GrenzeUnten): \"30\")";
+    QTest::newRow("monitoring fault time not a number") << "Onlinemode/ZeitStoerung" << "five" << monitor
+                                                        << "(Fault time (Onlinemode/ZeitStoerung): \"five\")";
 }
 
 // A stored value that is of no use gives a clear message, never a crash.

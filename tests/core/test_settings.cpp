@@ -70,7 +70,7 @@ void TestSettings::defaultsOfAnEmptyStore()
     QCOMPARE(ctx.Agg1Schwenk, 0.0);
     QCOMPARE(ctx.Agg2Neig, 0.0);
     QVERIFY(ctx.AuftragNr.isEmpty() && ctx.ProfilNr.isEmpty());
-    QVERIFY(ctx.OnlineDeviceName.isEmpty() && ctx.OnlineSettings.isEmpty() && ctx.OnlineProtocol.isEmpty());
+    QVERIFY(ctx.OnlineDeviceName.isEmpty() && ctx.OnlineSettings.isEmpty() && ctx.OnlineProtocol == TelegramProtocol::None);
     QVERIFY(ctx.SendKeyEnter);
     QVERIFY(!ctx.SendKeyTab && !ctx.SendKeyUnit && !ctx.SendKeyAR);
     QVERIFY(!ctx.Mqtt.enabled); // nothing leaves the bench unless asked for
@@ -117,7 +117,7 @@ void TestSettings::roundTrip()
     saved.OnlinePort = QStringLiteral("COM3");
     saved.OnlineDeviceName = QStringLiteral("Lumo L 800");
     saved.OnlineSettings = QStringLiteral("4800,n,8,2");
-    saved.OnlineProtocol = QStringLiteral("Protokoll_2");
+    saved.OnlineProtocol = TelegramProtocol::Protocol2;
     saved.OnlineActions = {"/usr/bin/logger / alarm", "", "notify.sh", "", "back.sh / ok"};
     saved.OnlineLogfile = QStringLiteral("Monitoring.csv");
     saved.OnlineLimits = {"25", "-5.5", "1", "1,5", "60"};

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <cmath>
+
 class TestTextRoutines : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,8 @@ private Q_SLOTS:
     void extensionOfName();
     void quoteForMessage_data();
     void quoteForMessage();
+    void leadingNumber_data();
+    void leadingNumber();
 };
 
 void TestTextRoutines::formatFixed_data()
@@ -175,6 +179,39 @@ void TestTextRoutines::quoteForMessage()
     QFETCH(QString, quoted);
     QCOMPARE(QuoteForMessage(text), quoted);
     QVERIFY(QuoteForMessage(text).size() <= MessageQuoteLength);
+}
+
+void TestTextRoutines::leadingNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("value with unit") << "+012.3 mm " << 12.3 << true;
+    QTest::newRow("blanks and sign") << " \t-20.2" << -20.2 << true;
+    QTest::newRow("stops at a second point") << "1.2.3" << 1.2 << true;
+    QTest::newRow("no digit before the point") << ".5" << 0.5 << true;
+    QTest::newRow("comma is no decimal point") << "2,5" << 2.0 << true;
+    QTest::newRow("exponent") << "1.5e3 s" << 1500.0 << true;
+    QTest::newRow("exponent with d and sign") << "25D-1" << 2.5 << true;
+    QTest::newRow("e without digits is a unit") << "5em" << 5.0 << true;
+    QTest::newRow("sign alone") << "-" << 0.0 << false;
+    QTest::newRow("point alone") << "." << 0.0 << false;
+    QTest::newRow("word") << "abc" << 0.0 << false;
+    QTest::newRow("empty") << "" << 0.0 << false;
+    QTest::newRow("non-ASCII digits are no digits") << QString::fromUtf8("\u0663") << 0.0 << false;
+    QTest::newRow("more digits than a double holds") << QString(400, QLatin1Char('9')) << HUGE_VAL << true;
+    QTest::newRow("and below") << "-1e999" << -HUGE_VAL << true;
+}
+
+void TestTextRoutines::leadingNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QFETCH(bool, found);
+    bool read = !found;
+    QCOMPARE(LeadingNumber(text, &read), value);
+    QCOMPARE(read, found);
 }
 
 QTEST_GUILESS_MAIN(TestTextRoutines)

@@ -121,7 +121,7 @@ private Q_SLOTS:
         published.seq = 41;
         published.number = parts->number;
         published.text = parts->valueText.trimmed();
-        published.reading = ValueTextNumber::ForOnlineProtocol(protocol, decimal, thousands).read(published.text);
+        published.reading = ValueTextNumber::ForOnlineProtocol(ProtocolFromSetting(protocol), decimal, thousands).read(published.text);
         published.time = QStringLiteral("2026-12-13T14:05:01.250+00:00");
         published.protocol = protocol.right(1).toInt();
         const QJsonObject json = Json(ValuePayload(published));

@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Tavo Connect developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "ControlPanelFixture.h"
-#include "DeviceControl.h"
+#include "DeviceCommand.h"
+#include "SessionFixture.h"
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(DeviceModes)
 
 namespace {
 
@@ -31,6 +33,8 @@ private slots:
     void requestValue();
     void requestListsShownValueNotTelegram();
     void wakeup();
+    void controlStatesTable_data();
+    void controlStatesTable();
 };
 
 void TestDeviceControl::commandBytes_data()
@@ -54,10 +58,12 @@ void TestDeviceControl::commandBytes()
     QFETCH(int, index);
     QFETCH(QByteArray, bytes);
 
-    ControlPanelFixture f;
-    f.logic.cmdControl_Click(index);
-    QCOMPARE(f.panel.written.size(), 1);
-    QCOMPARE(f.panel.written.first().toLatin1(), bytes);
+    SessionFixture f;
+    f.session.setAnswerWait([](int) {});
+    f.session.command(DeviceCommand(index));
+    const QStringList written = f.written();
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written.first().toLatin1(), bytes);
 }
 
 void TestDeviceControl::toggles_data()
@@ -78,39 +84,42 @@ void TestDeviceControl::toggles()
     QFETCH(QList<int>, clicks);
     QFETCH(QList<int>, enabled);
 
-    ControlPanelFixture f;
+    SessionFixture f;
     for (const int index : clicks)
-        f.logic.cmdControl_Click(index);
-    QCOMPARE(f.panel.enabledControls(), enabled);
+        f.session.command(DeviceCommand(index));
+    QCOMPARE(f.recorder.enabledControls(), enabled);
 }
 
 void TestDeviceControl::resetEndsWithQuietOffAfterTimer()
 {
-    ControlPanelFixture f;
-    f.panel.zero = QStringLiteral("T637 (+001.0 mm )");
-    f.logic.cmdControl_Click(5);
-    f.logic.cmdControl_Click(1);
+    SessionFixture f;
+    // The instrument reports a zero offset: ZERO shows the reference.
+    f.receive(1.0);
+    f.receive(2.0);
+    f.session.receive(QStringLiteral("Zdmm+0000\n\r"));
+    QCOMPARE(f.recorder.zero(), QStringLiteral("T637 (+001.0 mm )"));
+    f.session.command(DeviceCommand::QuietOff);
+    f.session.command(DeviceCommand::Reset);
 
-    QCOMPARE(f.panel.written, QStringList({"FR0" + Lf + Cr, "GR" + Lf + Cr}));
-    QVERIFY(f.panel.resetTimer);
-    QVERIFY(!f.panel.devicePanelEnabled);
-    QCOMPARE(f.panel.status, QStringLiteral("T648"));
-    QCOMPARE(f.panel.zero, QStringLiteral("T637"));
+    QCOMPARE(f.written(), QStringList({"FR0" + Lf + Cr, "GR" + Lf + Cr}));
+    QVERIFY(f.session.resetRunning());
+    QVERIFY(!f.recorder.controls.panelEnabled);
+    QCOMPARE(f.recorder.status, QStringLiteral("T648"));
+    QCOMPARE(f.recorder.zero(), QStringLiteral("T637"));
 
     // TimerReset fires 2.5 s later.
-    f.logic.TimerReset_Timer();
-    QVERIFY(!f.panel.resetTimer);
-    QVERIFY(f.panel.devicePanelEnabled);
-    QCOMPARE(f.panel.written.last(), "FR0" + Lf + Cr);
-    QCOMPARE(f.panel.events.last(), QStringLiteral("click:5"));
-    QVERIFY(f.panel.isControlEnabled(2));
-    QVERIFY(!f.panel.isControlEnabled(5));
-    QVERIFY(f.panel.status.isEmpty());
+    f.session.resetTimerFired();
+    QVERIFY(!f.session.resetRunning());
+    QVERIFY(f.recorder.controls.panelEnabled);
+    QCOMPARE(f.written(), QStringList{"FR0" + Lf + Cr});
+    QVERIFY(f.recorder.isEnabled(2));
+    QVERIFY(!f.recorder.isEnabled(5));
+    QVERIFY(f.recorder.status.isEmpty());
 }
 
 void TestDeviceControl::requestValue_data()
 {
-    QTest::addColumn<bool>("quietOffEnabled");
+    QTest::addColumn<bool>("quiet");
     QTest::addColumn<qint64>("counterBefore");
     QTest::addColumn<QStringList>("written");
     QTest::addColumn<QList<int>>("waits");
@@ -128,49 +137,114 @@ void TestDeviceControl::requestValue_data()
 
 void TestDeviceControl::requestValue()
 {
-    QFETCH(bool, quietOffEnabled);
+    QFETCH(bool, quiet);
     QFETCH(qint64, counterBefore);
     QFETCH(QStringList, written);
     QFETCH(QList<int>, waits);
     QFETCH(QString, line);
 
-    ControlPanelFixture f;
+    SessionFixture f;
+    // Values listed before by requests to an instrument that sends by itself.
+    f.session.command(DeviceCommand::QuietOff);
+    for (qint64 i = 0; i < counterBefore; ++i)
+        f.session.command(DeviceCommand::RequestValue);
+    f.recorder.list.clear();
     f.fakes.clock.advanceSeconds(-1);
     f.receive(4.5);
     f.fakes.clock.advanceSeconds(1);
-    f.panel.setControlEnabled(5, quietOffEnabled);
-    f.receiver.MeasurementCounter = counterBefore;
+    if (quiet)
+        f.session.command(DeviceCommand::QuietOn);
+    f.written();
     // The instrument answers while the request waits.
-    f.panel.onWait = [&f](int) { f.receive(12.3); };
+    QList<int> waited;
+    f.session.setAnswerWait([&f, &waited](int milliseconds) {
+        waited << milliseconds;
+        f.receive(12.3);
+    });
 
-    f.logic.cmdControl_Click(0);
-    QCOMPARE(f.panel.written, written);
-    QCOMPARE(f.panel.waits, waits);
-    QCOMPARE(f.panel.list, QStringList{line});
-    QCOMPARE(f.panel.counterPanel, QString::number(counterBefore + 1));
-    QCOMPARE(f.receiver.MeasurementCounter, counterBefore + 1);
-    QVERIFY(!f.receiver.ListSaved);
-    QCOMPARE(f.panel.off, QStringLiteral("T632"));
+    f.session.command(DeviceCommand::RequestValue);
+    QCOMPARE(f.written(), written);
+    QCOMPARE(waited, waits);
+    QCOMPARE(f.recorder.list, QStringList{line});
+    QCOMPARE(f.recorder.counterPanel, QString::number(counterBefore + 1));
+    QCOMPARE(f.session.counter(), counterBefore + 1);
+    QVERIFY(!f.session.listSaved());
+    QCOMPARE(f.recorder.controls.captionOf(DeviceCommand::Off), QStringLiteral("T632"));
 }
 
 // The receiver's working copy holds the framed telegram; the list gets the value.
 void TestDeviceControl::requestListsShownValueNotTelegram()
 {
-    ControlPanelFixture f;
-    f.panel.setControlEnabled(5, false);
+    SessionFixture f;
+    f.session.command(DeviceCommand::QuietOff);
     f.receive(12.3);
-    QCOMPARE(f.receiver.WorkText, QStringLiteral("|dmm+0123|"));
+    QCOMPARE(f.session.receiver().WorkText, QStringLiteral("|dmm+0123|"));
 
-    f.logic.cmdControl_Click(0);
-    QCOMPARE(f.panel.list, QStringList{"00001 +012.3 mm   2026-03-08 16:06:09"});
+    f.session.command(DeviceCommand::RequestValue);
+    QCOMPARE(f.recorder.list, QStringList{"00001 +012.3 mm   2026-03-08 16:06:09"});
 }
 
 void TestDeviceControl::wakeup()
 {
-    ControlPanelFixture f;
-    f.logic.TimerWakup_Timer();
-    QCOMPARE(f.panel.written, QStringList{"K070" + Nul + Lf + Cr});
-    QCOMPARE(WakeupCommand(), DeviceCommand(10));
+    SessionFixture f;
+    f.session.wakeupTimerFired();
+    QCOMPARE(f.written(), QStringList{"K070" + Nul + Lf + Cr});
+    QCOMPARE(WakeupCommand(), DeviceCommandBytes(DeviceCommand::On));
+}
+
+void TestDeviceControl::controlStatesTable_data()
+{
+    QTest::addColumn<DeviceModes>("modes");
+    QTest::addColumn<QList<int>>("enabled");
+    QTest::addColumn<QList<bool>>("parts"); // panel, panel switch, interval, monitoring inputs
+
+    const DeviceModes start;
+    QTest::newRow("at rest, as the instrument starts") << start << Design << QList<bool>{true, true, true, true};
+    DeviceModes sending = start;
+    sending.quiet = false;
+    QTest::newRow("sending by itself") << sending << QList<int>{0, 1, 2, 3, 4, 7, 9, 10, 11}
+                                       << QList<bool>{true, true, true, true};
+    DeviceModes active = sending;
+    active.active = true;
+    QTest::newRow("active") << active << QList<int>{0, 1, 2, 4, 6, 7, 9, 10, 11} << QList<bool>{true, true, true, true};
+    DeviceModes resetting = start;
+    resetting.resetting = true;
+    QTest::newRow("resetting: the panel waits") << resetting << Design << QList<bool>{false, true, true, true};
+    DeviceModes series = sending;
+    series.seriesRunning = true;
+    QTest::newRow("series: only its stop, not even ON") << series << QList<int>{8, 11}
+                                                        << QList<bool>{true, false, false, true};
+    DeviceModes monitoringPanel = sending;
+    monitoringPanel.panel = ControlPanelChoice::Monitoring;
+    QTest::newRow("monitoring panel: no device command")
+        << monitoringPanel << QList<int>{7, 11} << QList<bool>{true, true, true, true};
+    DeviceModes monitoring = monitoringPanel;
+    monitoring.monitoringRunning = true;
+    QTest::newRow("monitoring: only its stop") << monitoring << QList<int>{7, 12}
+                                               << QList<bool>{true, false, true, false};
+}
+
+// What can be given in which mode, in one table: the panel draws it.
+void TestDeviceControl::controlStatesTable()
+{
+    QFETCH(DeviceModes, modes);
+    QFETCH(QList<int>, enabled);
+    QFETCH(QList<bool>, parts);
+
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    ctx.LangText[637] = QStringLiteral("ZERO");
+    const ControlStates states = ControlStatesFor(modes, ctx, QStringLiteral("ZERO (+001.0 mm )"));
+    QList<int> offered;
+    for (int i = 0; i < DeviceCommandCount; ++i) {
+        if (states.enabled[size_t(i)])
+            offered << i;
+    }
+    QCOMPARE(offered, enabled);
+    QCOMPARE((QList<bool>{states.panelEnabled, states.panelSwitchEnabled, states.intervalEnabled,
+                          states.monitoringInputsEnabled}),
+             parts);
+    QCOMPARE(states.captionOf(DeviceCommand::Zero), QStringLiteral("ZERO (+001.0 mm )"));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceControl)

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tavo Connect developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "ControlPanelFixture.h"
+#include "SessionFixture.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -15,14 +15,19 @@ const QString Stars = QString(49, QLatin1Char('*'));
 
 // Monitoring with the design's limits, in a working folder of its own; the
 // actions are programs of that folder.
-struct MonitorFixture : ControlPanelFixture
+struct MonitorFixture : SessionFixture
 {
     MonitorFixture()
     {
         QDir::setCurrent(folder.path());
+        inputs.limits = {QStringLiteral("20.1"), QStringLiteral("-20.2"), QStringLiteral("2.5"), QStringLiteral("2.5"),
+                         QStringLiteral("300")};
         for (int i = 0; i < 5; ++i)
-            panel.actions[std::size_t(i)] = QStringLiteral("action%1 / arg%1").arg(i);
+            inputs.actions[std::size_t(i)] = QStringLiteral("action%1 / arg%1").arg(i);
+        inputs.logFile = QStringLiteral("Monitoring.csv");
     }
+
+    MonitoringAnswer start() { return session.startMonitoring(inputs); }
 
     // The action indices the shell was asked to run, in order.
     QList<int> actionsRun() const
@@ -36,7 +41,7 @@ struct MonitorFixture : ControlPanelFixture
     // The log texts after their "YYYY-MM-DD HH:MM:SS: " prefix; "" for an empty line.
     QStringList logTexts() const
     {
-        const QString text = QString::fromLocal8Bit(ReadFile(QDir(folder.path()).filePath(panel.logFile)));
+        const QString text = QString::fromLocal8Bit(ReadFile(QDir(folder.path()).filePath(logFile)));
         QStringList lines = text.split(QStringLiteral("\r\n"));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
@@ -50,6 +55,9 @@ struct MonitorFixture : ControlPanelFixture
     }
 
     QTemporaryDir folder;
+    MonitoringInputs inputs;
+    // The log file the monitoring uses, as its start answered.
+    QString logFile = QStringLiteral("Monitoring.csv");
 };
 
 } // namespace
@@ -67,6 +75,8 @@ private slots:
     void stopLogsAndFreesInputs();
     void disturbanceOncePerOutage();
     void briefGapRestoresStatus();
+    void noValueOnlyForARealPause();
+    void stopLeavesNoAlarmColour();
     void midnight_data();
     void midnight();
     void unwritableLogKeepsMonitoring();
@@ -75,8 +85,8 @@ private slots:
 void TestLimitMonitor::limitEvents()
 {
     MonitorFixture f;
-    f.logic.cmdControl_Click(11);
-    QCOMPARE(f.panel.status, QStringLiteral("T660"));
+    f.start();
+    QCOMPARE(f.recorder.status, QStringLiteral("T660"));
 
     struct Step { double value; QList<int> actions; int state; };
     const QList<Step> steps{
@@ -90,16 +100,16 @@ void TestLimitMonitor::limitEvents()
     for (const Step &step : steps) {
         f.run(1.5, step.value);
         QCOMPARE(f.actionsRun(), step.actions);
-        QCOMPARE(f.logic.monitor.MonitoringState, step.state);
+        QCOMPARE(f.session.monitoringState(), step.state);
         if (step.value == 20.2) {
-            QVERIFY(f.panel.status.startsWith(QStringLiteral("T664\r2026-03-08 16:06:")));
-            QCOMPARE(f.panel.statusColour, StatusColour::Red);
-            QCOMPARE(f.panel.valueColour, StatusColour::Red);
+            QVERIFY(f.recorder.status.startsWith(QStringLiteral("T664\r2026-03-08 16:06:")));
+            QCOMPARE(f.recorder.statusColour, StatusColour::Red);
+            QCOMPARE(f.recorder.valueColour, StatusColour::Red);
         }
     }
-    QCOMPARE(f.panel.status, QStringLiteral("T660"));
-    QCOMPARE(f.panel.statusColour, StatusColour::Green);
-    QCOMPARE(f.panel.valueColour, StatusColour::Green);
+    QCOMPARE(f.recorder.status, QStringLiteral("T660"));
+    QCOMPARE(f.recorder.statusColour, StatusColour::Green);
+    QCOMPARE(f.recorder.valueColour, StatusColour::Green);
 
     const ShellCall first = f.fakes.shell.calls.first();
     QCOMPARE(first.file, QDir(f.folder.path()).filePath(QStringLiteral("action0")));
@@ -149,18 +159,17 @@ void TestLimitMonitor::refusedLimits()
 
     MonitorFixture f;
     for (int i = 0; i < 5; ++i)
-        f.panel.limits[std::size_t(i)] = limits.at(i);
-    f.logic.cmdControl_Click(11);
+        f.inputs.limits[std::size_t(i)] = limits.at(i);
+    const MonitoringAnswer answer = f.start();
 
-    QCOMPARE(f.fakes.messages.texts(), QStringList{"T661"});
-    QCOMPARE(f.fakes.messages.shown.first().icon, MsgIcon::Critical);
-    QCOMPARE(f.panel.focusedLimit, focus);
+    QVERIFY(!answer.started);
+    QCOMPARE(answer.wrongLimit, focus);
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(f.panel.limits[std::size_t(i)], shown.at(i));
-    QVERIFY(f.panel.isControlEnabled(11));
-    QVERIFY(!f.panel.isControlEnabled(12));
-    QVERIFY(f.panel.monitoringInputsEnabled);
-    QVERIFY(f.panel.panelSwitchEnabled);
+        QCOMPARE(answer.inputs.limits[std::size_t(i)], shown.at(i));
+    QVERIFY(f.recorder.isEnabled(11));
+    QVERIFY(!f.recorder.isEnabled(12));
+    QVERIFY(f.recorder.controls.monitoringInputsEnabled);
+    QVERIFY(f.recorder.controls.panelSwitchEnabled);
     QVERIFY(!QFile::exists(QStringLiteral("Monitoring.csv")));
 }
 
@@ -181,29 +190,29 @@ void TestLimitMonitor::logFileName()
 
     MonitorFixture f;
     QDir(f.folder.path()).mkdir(QStringLiteral("logs.d"));
-    f.panel.logFile = name;
-    f.logic.cmdControl_Click(11);
-    QCOMPARE(f.panel.logFile, used);
+    f.inputs.logFile = name;
+    f.logFile = f.start().inputs.logFile;
+    QCOMPARE(f.logFile, used);
     QCOMPARE(f.logTexts(), QStringList{"T650 " + Stars});
 }
 
 void TestLimitMonitor::stopLogsAndFreesInputs()
 {
     MonitorFixture f;
-    f.logic.cmdControl_Click(11);
-    QCOMPARE(f.panel.enabledControls(), QList<int>({0, 1, 3, 4, 5, 7, 9, 10, 12}));
-    QVERIFY(!f.panel.monitoringInputsEnabled);
-    QVERIFY(!f.panel.panelSwitchEnabled);
+    f.start();
+    QCOMPARE(f.recorder.enabledControls(), QList<int>({0, 1, 3, 4, 5, 7, 9, 10, 12}));
+    QVERIFY(!f.recorder.controls.monitoringInputsEnabled);
+    QVERIFY(!f.recorder.controls.panelSwitchEnabled);
     f.run(3); // no values: the wake-up timer runs
-    QVERIFY(f.panel.wakeupTimer);
+    QVERIFY(f.session.wakeupRunning());
 
-    f.logic.cmdControl_Click(12);
-    QCOMPARE(f.panel.enabledControls(), QList<int>({0, 1, 3, 4, 5, 7, 9, 10, 11}));
-    QVERIFY(f.panel.monitoringInputsEnabled);
-    QVERIFY(f.panel.panelSwitchEnabled);
-    QVERIFY(f.panel.status.isEmpty());
-    QCOMPARE(f.panel.statusColour, StatusColour::Green);
-    QVERIFY(!f.panel.wakeupTimer);
+    f.session.stopMonitoring();
+    QCOMPARE(f.recorder.enabledControls(), QList<int>({0, 1, 3, 4, 5, 7, 9, 10, 11}));
+    QVERIFY(f.recorder.controls.monitoringInputsEnabled);
+    QVERIFY(f.recorder.controls.panelSwitchEnabled);
+    QVERIFY(f.recorder.status.isEmpty());
+    QCOMPARE(f.recorder.statusColour, StatusColour::Green);
+    QVERIFY(!f.session.wakeupRunning());
     // The stop line is followed by an empty line.
     QCOMPARE(f.logTexts(), QStringList({"T650 " + Stars, "T651 " + Stars, ""}));
 
@@ -215,33 +224,33 @@ void TestLimitMonitor::stopLogsAndFreesInputs()
 void TestLimitMonitor::disturbanceOncePerOutage()
 {
     MonitorFixture f;
-    f.logic.cmdControl_Click(11);
+    f.start();
     f.run(2, 1.0);
-    const QString lastStamp = f.receiver.LastValueStamp;
+    const QString lastStamp = QStringLiteral("2026-03-08 16:06:10");
 
     f.run(2);
-    QCOMPARE(f.panel.status, "T646\r" + lastStamp);
-    QCOMPARE(f.panel.statusColour, StatusColour::Red);
-    QVERIFY(f.panel.wakeupTimer);
+    QCOMPARE(f.recorder.status, "T646\r" + lastStamp);
+    QCOMPARE(f.recorder.statusColour, StatusColour::Red);
+    QVERIFY(f.session.wakeupRunning());
     QVERIFY(f.actionsRun().isEmpty());
 
     f.run(297.5); // 299.75 s after the last value
     QVERIFY(f.actionsRun().isEmpty());
     f.run(0.5);
     QCOMPARE(f.actionsRun(), QList<int>{3});
-    QCOMPARE(f.panel.status, "T663\r" + lastStamp);
-    QCOMPARE(f.panel.statusColour, StatusColour::Red);
-    QVERIFY(f.logic.monitor.DisturbanceActive);
+    QCOMPARE(f.recorder.status, "T663\r" + lastStamp);
+    QCOMPARE(f.recorder.statusColour, StatusColour::Red);
+    QVERIFY(f.session.disturbanceActive());
 
     f.run(600);
     QCOMPARE(f.actionsRun(), QList<int>{3});
 
     f.run(1.5, 2.0);
     QCOMPARE(f.actionsRun(), QList<int>({3, 4}));
-    QVERIFY(!f.logic.monitor.DisturbanceActive);
-    QVERIFY(!f.panel.wakeupTimer);
-    QCOMPARE(f.panel.status, QStringLiteral("T660"));
-    QCOMPARE(f.panel.statusColour, StatusColour::Green);
+    QVERIFY(!f.session.disturbanceActive());
+    QVERIFY(!f.session.wakeupRunning());
+    QCOMPARE(f.recorder.status, QStringLiteral("T660"));
+    QCOMPARE(f.recorder.statusColour, StatusColour::Green);
     QCOMPARE(f.logTexts(), QStringList({"T650 " + Stars, "T663" + lastStamp, "T668"}));
 }
 
@@ -249,18 +258,53 @@ void TestLimitMonitor::disturbanceOncePerOutage()
 void TestLimitMonitor::briefGapRestoresStatus()
 {
     MonitorFixture f;
-    f.logic.cmdControl_Click(11);
+    f.start();
     f.run(1.5, 25.0);
-    const QString alarm = f.panel.status;
+    const QString alarm = f.recorder.status;
     QVERIFY(alarm.startsWith(QStringLiteral("T664\r")));
 
     f.run(2);
-    QVERIFY(f.panel.status.startsWith(QStringLiteral("T646\r")));
+    QVERIFY(f.recorder.status.startsWith(QStringLiteral("T646\r")));
     f.run(0.5, 25.0);
-    QCOMPARE(f.panel.status, alarm);
-    QCOMPARE(f.panel.statusColour, StatusColour::Red);
-    QCOMPARE(f.panel.valueColour, StatusColour::Red);
+    QCOMPARE(f.recorder.status, alarm);
+    QCOMPARE(f.recorder.statusColour, StatusColour::Red);
+    QCOMPARE(f.recorder.valueColour, StatusColour::Red);
     QCOMPARE(f.actionsRun(), QList<int>{0});
+}
+
+// Values a second apart, each up to a quarter second early or late: no
+// no-value status and no wake-up in ten minutes; a pause of three seconds
+// gives both.
+void TestLimitMonitor::noValueOnlyForARealPause()
+{
+    MonitorFixture f;
+    f.start();
+    double firstAlarm = -1;
+    f.runJittered(600, 3.5, [&](double time) {
+        if (firstAlarm < 0 && (f.recorder.statusColour == StatusColour::Red || f.session.wakeupRunning()))
+            firstAlarm = time;
+    });
+    QVERIFY2(firstAlarm > 600, qPrintable(QString::number(firstAlarm)));
+    QVERIFY(f.recorder.status.startsWith(QStringLiteral("T646\r")));
+    QVERIFY(f.session.wakeupRunning());
+}
+
+// An alarm ends with the monitoring: the value display and the status line
+// are green again, also for the values after it.
+void TestLimitMonitor::stopLeavesNoAlarmColour()
+{
+    MonitorFixture f;
+    f.start();
+    f.run(1.5, 25.0);
+    QCOMPARE(f.recorder.valueColour, StatusColour::Red);
+    f.session.stopMonitoring();
+    QCOMPARE(f.recorder.valueColour, StatusColour::Green);
+    QCOMPARE(f.recorder.statusColour, StatusColour::Green);
+    f.run(2, 25.0);
+    QCOMPARE(f.recorder.valueColour, StatusColour::Green);
+    f.session.startSeries(QStringLiteral("1"));
+    f.run(2, 25.0);
+    QCOMPARE(f.recorder.valueColour, StatusColour::Green);
 }
 
 void TestLimitMonitor::midnight_data()
@@ -277,19 +321,19 @@ void TestLimitMonitor::midnight()
 
     MonitorFixture f;
     f.setTime(QTime(23, 59, 50));
-    f.logic.cmdControl_Click(11);
+    f.start();
     f.run(9.5, 1.0); // up to 23:59:59.5
 
     if (valuesGoOn) {
         f.run(10, 1.0);
         f.run(2, 21.0);
         QCOMPARE(f.actionsRun(), QList<int>{0});
-        QVERIFY(f.panel.status.startsWith(QStringLiteral("T664\r2026-03-09 00:00:")));
+        QVERIFY(f.recorder.status.startsWith(QStringLiteral("T664\r2026-03-09 00:00:")));
         return;
     }
-    const QString lastStamp = f.receiver.LastValueStamp;
+    const QString lastStamp = QStringLiteral("2026-03-08 23:59:59");
     f.run(2); // 00:00:01.5
-    QCOMPARE(f.panel.status, "T646\r" + lastStamp);
+    QCOMPARE(f.recorder.status, "T646\r" + lastStamp);
     f.run(297);
     QVERIFY(f.actionsRun().isEmpty());
     f.run(2);
@@ -300,9 +344,9 @@ void TestLimitMonitor::midnight()
 void TestLimitMonitor::unwritableLogKeepsMonitoring()
 {
     MonitorFixture f;
-    f.panel.logFile = QStringLiteral("missing-folder/Monitoring.csv");
-    f.logic.cmdControl_Click(11);
-    QVERIFY(f.panel.isControlEnabled(12));
+    f.inputs.logFile = QStringLiteral("missing-folder/Monitoring.csv");
+    QVERIFY(f.start().started);
+    QVERIFY(f.recorder.isEnabled(12));
 
     f.run(1.5, 30.0);
     f.run(1.5, 10.0);

@@ -1,8 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tavo Connect developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-
-#include "ControlPanelFixture.h"
 #include "SampleTiming.h"
+#include "SessionFixture.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -39,6 +38,9 @@ private slots:
     void startInterval();
     void stopRestoresButtons();
     void linesAtInterval();
+    void gridOverAnHour_data();
+    void gridOverAnHour();
+    void noValueOnlyForARealPause();
     void silentDevice();
     void midnight_data();
     void midnight();
@@ -74,102 +76,141 @@ void TestMeasurementSeries::startInterval()
     QFETCH(QString, shown);
     QFETCH(QString, refusal);
 
-    ControlPanelFixture f;
-    f.panel.interval = text;
-    f.logic.cmdControl_Click(7);
+    SessionFixture f;
+    const SeriesAnswer answer = f.session.startSeries(text);
 
     if (shown.isEmpty()) {
-        QCOMPARE(f.fakes.messages.texts(), QStringList{refusal});
-        QCOMPARE(f.fakes.messages.shown.first().buttons, MsgButtons::Ok);
-        // The box already shows the text as it was read: "," became ".".
-        QCOMPARE(f.panel.interval, QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
-        QCOMPARE(f.panel.enabledControls(), Design);
-        QVERIFY(f.panel.written.isEmpty());
-        QVERIFY(f.panel.panelSwitchEnabled);
-        QVERIFY(f.panel.intervalEnabled);
-        QVERIFY(f.panel.status.isEmpty());
+        QVERIFY(!answer.started);
+        QCOMPARE(f.ctx.Text(answer.refusalText), refusal);
+        // The box shows the text as it was read: "," became ".".
+        QCOMPARE(answer.intervalText, QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
+        QCOMPARE(f.recorder.enabledControls(), Design);
+        QVERIFY(f.written().isEmpty());
+        QVERIFY(f.recorder.controls.panelSwitchEnabled);
+        QVERIFY(f.recorder.controls.intervalEnabled);
+        QVERIFY(f.recorder.status.isEmpty());
         return;
     }
-    QVERIFY(f.fakes.messages.shown.isEmpty());
-    QCOMPARE(f.panel.interval, shown);
-    QCOMPARE(f.logic.timing.SeriesInterval, shown.toLongLong());
-    QCOMPARE(f.panel.written, QStringList{FR0});
-    QCOMPARE(f.panel.enabledControls(), QList<int>({8, 10, 11}));
-    QVERIFY(!f.panel.panelSwitchEnabled);
-    QVERIFY(!f.panel.intervalEnabled);
-    QCOMPARE(f.panel.status, QStringLiteral("T645"));
-    QCOMPARE(f.panel.statusColour, StatusColour::Green);
-    QCOMPARE(f.panel.valueColour, StatusColour::Green);
+    QVERIFY(answer.started);
+    QCOMPARE(answer.intervalText, shown);
+    QCOMPARE(f.written(), QStringList{FR0});
+    // Only the stop can be given while a series runs (not even ON).
+    QCOMPARE(f.recorder.enabledControls(), QList<int>({8, 11}));
+    QVERIFY(!f.recorder.controls.panelSwitchEnabled);
+    QVERIFY(!f.recorder.controls.intervalEnabled);
+    QCOMPARE(f.recorder.status, QStringLiteral("T645"));
+    QCOMPARE(f.recorder.statusColour, StatusColour::Green);
+    QCOMPARE(f.recorder.valueColour, StatusColour::Green);
 }
 
 void TestMeasurementSeries::stopRestoresButtons()
 {
-    ControlPanelFixture f;
-    f.logic.cmdControl_Click(7);
+    SessionFixture f;
+    f.session.startSeries(QStringLiteral("10"));
     f.run(3, 1.0);
-    f.logic.cmdControl_Click(8);
+    f.session.stopSeries();
 
-    QCOMPARE(f.panel.enabledControls(), QList<int>({0, 1, 2, 3, 4, 6, 7, 9, 10, 11}));
-    QVERIFY(f.panel.intervalEnabled);
-    QVERIFY(f.panel.panelSwitchEnabled);
-    QVERIFY(f.panel.status.isEmpty());
-    QCOMPARE(f.panel.statusColour, StatusColour::Green);
+    // The instrument sends by itself now (the start took it out of rest):
+    // "rest on" is offered, "rest off" is not; "active off" only once it is active.
+    QCOMPARE(f.recorder.enabledControls(), QList<int>({0, 1, 2, 3, 4, 7, 9, 10, 11}));
+    QVERIFY(f.recorder.controls.intervalEnabled);
+    QVERIFY(f.recorder.controls.panelSwitchEnabled);
+    QVERIFY(f.recorder.status.isEmpty());
+    QCOMPARE(f.recorder.statusColour, StatusColour::Green);
 
     // Stopped: the ticks list nothing more.
-    const qsizetype lines = f.panel.list.size();
+    const qsizetype lines = f.recorder.list.size();
     f.run(30, 1.0);
-    QCOMPARE(f.panel.list.size(), lines);
+    QCOMPARE(f.recorder.list.size(), lines);
 }
 
 void TestMeasurementSeries::linesAtInterval()
 {
-    ControlPanelFixture f;
-    f.panel.interval = QStringLiteral("5");
+    SessionFixture f;
     f.receive(1.5);
-    f.logic.cmdControl_Click(7);
+    f.session.startSeries(QStringLiteral("5"));
     f.run(60, 1.5);
 
-    QCOMPARE(f.panel.list.size(), 12);
-    QCOMPARE(f.panel.list.first(), QStringLiteral("00001 +001.5 mm   2026-03-08 16:06:09"));
-    for (const int gap : Gaps(f.panel.list))
+    QCOMPARE(f.recorder.list.size(), 12);
+    QCOMPARE(f.recorder.list.first(), QStringLiteral("00001 +001.5 mm   2026-03-08 16:06:09"));
+    for (const int gap : Gaps(f.recorder.list))
         QVERIFY2(gap == 5 || gap == 6, qPrintable(QString::number(gap)));
-    QCOMPARE(f.panel.counterPanel, QStringLiteral("12"));
-    QVERIFY(!f.receiver.ListSaved);
-    QCOMPARE(f.panel.status, QStringLiteral("T645"));
-    QCOMPARE(f.panel.statusColour, StatusColour::Green);
+    QCOMPARE(f.recorder.counterPanel, QStringLiteral("12"));
+    QVERIFY(!f.session.listSaved());
+    QCOMPARE(f.recorder.status, QStringLiteral("T645"));
+    QCOMPARE(f.recorder.statusColour, StatusColour::Green);
+}
+
+void TestMeasurementSeries::gridOverAnHour_data()
+{
+    QTest::addColumn<QString>("interval");
+    QTest::newRow("2 s") << "2";
+    QTest::newRow("3 s") << "3";
+    QTest::newRow("7 s") << "7";
+}
+
+// Each sample is due on the grid of the start, not an interval after the
+// tick that took the one before: 60/N values a minute, an hour long.
+void TestMeasurementSeries::gridOverAnHour()
+{
+    QFETCH(QString, interval);
+    SessionFixture f;
+    f.receive(1.5);
+    f.session.startSeries(interval);
+    f.run(3600, 1.5);
+    const qsizetype expected = 3600 / interval.toInt();
+    QVERIFY2(std::abs(f.recorder.list.size() - expected) <= 1,
+             qPrintable(QStringLiteral("%1 values, %2 due").arg(f.recorder.list.size()).arg(expected)));
+}
+
+// Values a second apart, each up to a quarter second early or late, never
+// show the no-value status; a pause of three seconds does.
+void TestMeasurementSeries::noValueOnlyForARealPause()
+{
+    SessionFixture f;
+    f.receive(1.0);
+    f.session.startSeries(QStringLiteral("5"));
+    double firstAlarm = -1;
+    f.runJittered(600, 3.5, [&](double time) {
+        if (firstAlarm < 0 && f.recorder.statusColour == StatusColour::Red)
+            firstAlarm = time;
+    });
+    QVERIFY2(firstAlarm > 600, qPrintable(QString::number(firstAlarm)));
+    QVERIFY(f.recorder.status.startsWith(QStringLiteral("T646\r")));
 }
 
 void TestMeasurementSeries::silentDevice()
 {
-    ControlPanelFixture f;
-    f.panel.interval = QStringLiteral("5");
+    SessionFixture f;
     f.receive(1.5);
-    const QString lastStamp = f.receiver.LastValueStamp;
-    f.logic.cmdControl_Click(7);
-    f.panel.written.clear();
+    const QString lastStamp = QStringLiteral("2026-03-08 16:06:09");
+    f.session.startSeries(QStringLiteral("5"));
+    f.written();
 
     // Ticks until the wake-ups, noting when each went out.
     QList<double> wakeups;
+    QStringList written;
     for (int i = 0; i < 4 * 130; ++i) {
         f.tick();
-        if (f.panel.written.size() > wakeups.size())
+        written << f.written();
+        if (written.size() > wakeups.size())
             wakeups << (i + 1) * 0.25;
         if (i == 8) {
-            QCOMPARE(f.panel.status, "T646\r" + lastStamp);
-            QCOMPARE(f.panel.statusColour, StatusColour::Red);
-            QVERIFY(f.panel.value.isEmpty());
+            QCOMPARE(f.recorder.status, "T646\r" + lastStamp);
+            QCOMPARE(f.recorder.statusColour, StatusColour::Red);
+            QVERIFY(f.recorder.value.isEmpty());
         }
     }
-    QCOMPARE(f.panel.written, QStringList({Wakeup, Wakeup}));
+    QCOMPARE(written, QStringList({Wakeup, Wakeup}));
     QVERIFY(wakeups.at(0) > 60 && wakeups.at(0) <= 60.5);
     QVERIFY(wakeups.at(1) - wakeups.at(0) > 55 && wakeups.at(1) - wakeups.at(0) <= 60);
     // Only the value shown at the start was listed; an empty display is skipped.
-    QCOMPARE(f.panel.list.size(), 1);
+    QCOMPARE(f.recorder.list.size(), 1);
 
     f.run(1, 2.0);
-    QCOMPARE(f.panel.status, QStringLiteral("T645"));
-    QCOMPARE(f.panel.statusColour, StatusColour::Green);
-    QCOMPARE(f.panel.list.size(), 2);
+    QCOMPARE(f.recorder.status, QStringLiteral("T645"));
+    QCOMPARE(f.recorder.statusColour, StatusColour::Green);
+    QCOMPARE(f.recorder.list.size(), 2);
 }
 
 void TestMeasurementSeries::midnight_data()
@@ -184,33 +225,38 @@ void TestMeasurementSeries::midnight()
 {
     QFETCH(bool, valuesGoOn);
 
-    ControlPanelFixture f;
+    SessionFixture f;
     f.setTime(QTime(23, 59, 40));
-    f.panel.interval = QStringLiteral("5");
     f.receive(1.5);
-    f.logic.cmdControl_Click(7);
+    f.session.startSeries(QStringLiteral("5"));
     f.run(19.5, 1.5); // up to 23:59:59.5
-    const qsizetype before = f.panel.list.size();
+    const qsizetype before = f.recorder.list.size();
 
     if (valuesGoOn) {
         f.run(40, 1.5);
-        QCOMPARE(f.panel.list.size(), before + 7);
-        QVERIFY(f.panel.list.last().endsWith(QStringLiteral("2026-03-09 00:00:36")));
-        // Sampling starts anew at midnight, so one gap may be up to twice as long.
-        for (const int gap : Gaps(f.panel.list))
-            QVERIFY2(gap >= 5 && gap <= 11, qPrintable(QString::number(gap)));
-        QCOMPARE(f.panel.status, QStringLiteral("T645"));
+        QCOMPARE(f.recorder.list.size(), before + 8);
+        QVERIFY(f.recorder.list.last().endsWith(QStringLiteral("2026-03-09 00:00:35")));
+        // The grid of the start goes on across midnight.
+        for (const int gap : Gaps(f.recorder.list))
+            QCOMPARE(gap, 5);
+        QCOMPARE(f.recorder.status, QStringLiteral("T645"));
         return;
     }
-    const QString lastStamp = f.receiver.LastValueStamp;
+    const QString lastStamp = QStringLiteral("2026-03-08 23:59:59");
+    QStringList written = f.written();
     f.run(3); // 00:00:02.5
-    QCOMPARE(f.panel.status, "T646\r" + lastStamp);
-    QCOMPARE(f.panel.statusColour, StatusColour::Red);
-    QVERIFY(f.panel.value.isEmpty());
-    QCOMPARE(f.panel.list.size(), before);
-    QVERIFY(!f.panel.written.contains(Wakeup));
+    QCOMPARE(f.recorder.status, "T646\r" + lastStamp);
+    QCOMPARE(f.recorder.statusColour, StatusColour::Red);
+    QVERIFY(f.recorder.value.isEmpty());
+    // The sample due at midnight still found the last value; none came after it.
+    QCOMPARE(f.recorder.list.size(), before + 1);
+    QVERIFY(f.recorder.list.last().endsWith(QStringLiteral("2026-03-09 00:00:00")));
+    written << f.written();
+    QVERIFY(!written.contains(Wakeup));
     f.run(58);
-    QCOMPARE(f.panel.written.count(Wakeup), 1);
+    written << f.written();
+    QCOMPARE(written.count(Wakeup), 1);
+    QCOMPARE(f.recorder.list.size(), before + 1);
 }
 
 void TestMeasurementSeries::secondsSince_data()

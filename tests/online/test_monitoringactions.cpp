@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Tavo Connect developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-
-#include "ControlPanelFixture.h"
 #include "MonitoringActions.h"
+#include "MonitoringLog.h"
+#include "SessionFixture.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -13,8 +13,8 @@
 
 namespace {
 
-// An online window whose working folder is a fresh temporary folder.
-struct ActionFixture : ControlPanelFixture
+// An online session whose working folder is a fresh temporary folder.
+struct ActionFixture : SessionFixture
 {
     ActionFixture() { QDir::setCurrent(folder.path()); }
     QString inFolder(const QString &name) const { return QDir(folder.path()).filePath(name); }
@@ -33,7 +33,6 @@ private slots:
     void splitActionLine();
     void actionReachesShell_data();
     void actionReachesShell();
-    void eachTestButtonRunsItsAction();
     void logLines();
     void logViewerOnlyForExistingFile_data();
     void logViewerOnlyForExistingFile();
@@ -100,8 +99,7 @@ void TestMonitoringActions::actionReachesShell()
     ActionFixture f;
     if (!fileInFolder.isEmpty())
         QVERIFY(WriteFile(f.inFolder(fileInFolder), "#!/bin/sh\n"));
-    f.panel.actions[2] = line;
-    f.logic.cmdActionTest_Click(2);
+    f.session.testAction(line);
 
     if (file.isEmpty()) {
         QVERIFY(f.fakes.shell.calls.isEmpty());
@@ -114,27 +112,14 @@ void TestMonitoringActions::actionReachesShell()
     QCOMPARE(call.workingDirectory, QStringLiteral("/opt/tavo"));
 }
 
-void TestMonitoringActions::eachTestButtonRunsItsAction()
-{
-    ActionFixture f;
-    for (int i = 0; i < 5; ++i)
-        f.panel.actions[std::size_t(i)] = QStringLiteral("/opt/a%1").arg(i);
-    for (const int index : {4, 0, 3, 1, 2, -1, 6})
-        f.logic.cmdActionTest_Click(index);
-
-    QStringList files;
-    for (const ShellCall &call : f.fakes.shell.calls)
-        files << call.file;
-    QCOMPARE(files, QStringList({"/opt/a4", "/opt/a0", "/opt/a3", "/opt/a1", "/opt/a2"}));
-}
-
 void TestMonitoringActions::logLines()
 {
     ActionFixture f;
-    f.panel.logFile = QStringLiteral("events.csv");
-    f.logic.log.WriteMonitoringLog(QStringLiteral("first"));
+    MonitoringLog log(f.ctx);
+    log.setFileName(QStringLiteral("events.csv"));
+    log.WriteMonitoringLog(QStringLiteral("first"));
     f.fakes.clock.advanceSeconds(61);
-    f.logic.log.WriteMonitoringLog(QStringLiteral("Grenze überschritten"));
+    log.WriteMonitoringLog(QStringLiteral("Grenze überschritten"));
     QCOMPARE(ReadFile(f.inFolder(QStringLiteral("events.csv"))),
              QStringLiteral("2026-03-08 16:06:09: first\r\n2026-03-08 16:07:10: Grenze überschritten\r\n").toLocal8Bit());
 }
@@ -157,10 +142,11 @@ void TestMonitoringActions::logViewerOnlyForExistingFile()
     QFETCH(bool, opened);
 
     ActionFixture f;
-    f.panel.logFile = logFile;
+    MonitoringLog log(f.ctx);
+    log.setFileName(logFile);
     if (create)
-        f.logic.log.WriteMonitoringLog(QStringLiteral("x"));
-    f.logic.cmdActionTest_Click(5);
+        log.WriteMonitoringLog(QStringLiteral("x"));
+    f.session.showLog(logFile);
 
     QCOMPARE(f.fakes.shell.calls.size(), opened ? 1 : 0);
     if (opened) {

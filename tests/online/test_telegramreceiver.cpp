@@ -1,10 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tavo Connect developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "AppContext.h"
-#include "FakeSeams.h"
-#include "OnlineWindow.h"
-#include "TelegramReceiver.h"
+#include "SessionFixture.h"
 #include "TextRoutines.h"
 
 #include <QLocale>
@@ -14,85 +11,49 @@
 
 namespace {
 
-const QString P1 = QStringLiteral("Protokoll_1");
-const QString P2 = QStringLiteral("Protokoll_2");
-const QString P3 = QStringLiteral("Protokoll_3");
+const TelegramProtocol P1 = TelegramProtocol::Protocol1;
+const TelegramProtocol P2 = TelegramProtocol::Protocol2;
+const TelegramProtocol P3 = TelegramProtocol::Protocol3;
 const QString Stamp = QStringLiteral("2026-03-08 16:06:09");
 const QString Ack = QStringLiteral("\x02" "ACK" "\x03");
+const QString FR0 = QStringLiteral("FR0\n\r");
 
-// Records what the receiver does to the window, in order.
-class RecordingOnlineWindow final : public OnlineWindow
+// A session whose receive steps get the chunks as they came off the line.
+struct Fixture : SessionFixture
 {
-public:
-    void showValue(const QString &valueText) override
+    explicit Fixture(TelegramProtocol protocol, SessionLine *sharedLine = nullptr)
+        : SessionFixture(protocol, sharedLine)
     {
-        shown << valueText;
-        events << QStringLiteral("show:") + valueText;
-    }
-    bool sendMode() const override { return send; }
-    void sendValueAsKeys(const QString &valueText) override
-    {
-        keys << valueText;
-        events << QStringLiteral("keys:") + valueText;
-    }
-    void appendListLine(const QString &line) override
-    {
-        list << line;
-        events << QStringLiteral("list:") + line;
-    }
-    void setCounterPanel(const QString &text) override
-    {
-        panel = text;
-        events << QStringLiteral("panel:") + text;
-    }
-    QString zeroCaption() const override { return zero; }
-    void setZeroCaption(const QString &caption) override
-    {
-        zero = caption;
-        events << QStringLiteral("zero:") + caption;
-    }
-    void setOffCaption(const QString &caption) override
-    {
-        off = caption;
-        events << QStringLiteral("off:") + caption;
-    }
-    void setFirmwareCaption(const QString &caption) override
-    {
-        firmware = caption;
-        events << QStringLiteral("firmware:") + caption;
-    }
-    void controlClick(int index) override { events << QStringLiteral("click:%1").arg(index); }
-    void processEvents() override { events << QStringLiteral("events"); }
-    void writeToPort(const QString &text) override
-    {
-        written << text;
-        events << QStringLiteral("write:") + text;
-    }
-
-    bool send = false;
-    QStringList shown, keys, list, written, events;
-    QString panel, zero, off, firmware;
-};
-
-struct Fixture
-{
-    explicit Fixture(const QString &protocol)
-    {
-        ctx.OnlineProtocol = protocol;
         ctx.LangText[630] = QStringLiteral("Firmware");
         ctx.LangText[632] = QStringLiteral("AUS");
         ctx.LangText[637] = QStringLiteral("NULL");
+        session.refreshTexts();
+        recorder.controls = session.controlStates();
+        recorder.events.clear();
     }
     void feed(const QStringList &chunks)
     {
         for (const QString &chunk : chunks)
-            receiver.parse(chunk);
+            session.receive(chunk);
     }
-
-    FakeSeams fakes;
-    AppContext ctx{fakes.seams()};
-    RecordingOnlineWindow window;
-    TelegramReceiver receiver{ctx, window};
+    // Lists values of protocol 1 until the counter reads counter.
+    void listUpTo(qint64 counter)
+    {
+        const TelegramProtocol protocol = ctx.OnlineProtocol;
+        ctx.OnlineProtocol = P1;
+        for (qint64 listed = 0; listed < counter;) {
+            const qint64 batch = std::min<qint64>(1000, counter - listed);
+            feed({QStringLiteral("\r\n+1.000mm").repeated(batch) + QStringLiteral("\r\n")});
+            session.receive(QStringLiteral("\r")); // the last opening CR goes
+            listed += batch;
+        }
+        ctx.OnlineProtocol = protocol;
+        recorder.list.clear();
+        recorder.shown.clear();
+        recorder.events.clear();
+        recorder.counterPanel.clear();
+    }
+    const QString &rest() const { return session.receiver().ReceiveBuffer; }
 };
 
 QString Line(int counter, const QString &value)
@@ -145,7 +106,7 @@ void TestTelegramReceiver::initTestCase()
 
 void TestTelegramReceiver::listValues_data()
 {
-    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<TelegramProtocol>("protocol");
     QTest::addColumn<QStringList>("chunks"); // one entry per polling step
     QTest::addColumn<QStringList>("values"); // value texts shown and listed
     QTest::addColumn<int>("acks");
@@ -215,14 +176,16 @@ void TestTelegramReceiver::listValues_data()
         << P3 << QStringList{"\x02" + noise55, "mm\r\x02" "A+12.5mm\r"} << QStringList{"A+    12,5 mm"} << 1 << "";
 
     // Anything but the three names parses nothing.
-    QTest::newRow("no protocol") << QString() << QStringList{"\r\n+12.34mm\r\n"} << QStringList{} << 0 << "\r\n+12.34mm\r\n";
+    QTest::newRow("no protocol") << TelegramProtocol::None << QStringList{"\r\n+12.34mm\r\n"} << QStringList{} << 0
+                                 << "\r\n+12.34mm\r\n";
     QTest::newRow("protocol name is case-sensitive")
-        << "protokoll_1" << QStringList{"\r\n+12.34mm\r\n"} << QStringList{} << 0 << "\r\n+12.34mm\r\n";
+        << ProtocolFromSetting(QStringLiteral("protokoll_1")) << QStringList{"\r\n+12.34mm\r\n"} << QStringList{} << 0
+        << "\r\n+12.34mm\r\n";
 }
 
 void TestTelegramReceiver::listValues()
 {
-    QFETCH(QString, protocol);
+    QFETCH(TelegramProtocol, protocol);
     QFETCH(QStringList, chunks);
     QFETCH(QStringList, values);
     QFETCH(int, acks);
@@ -231,14 +194,14 @@ void TestTelegramReceiver::listValues()
     Fixture f(protocol);
     f.feed(chunks);
 
-    QCOMPARE(f.window.shown, values);
-    QCOMPARE(f.window.list, Lines(values));
-    QCOMPARE(f.receiver.MeasurementCounter, qint64(values.size()));
-    QCOMPARE(f.window.panel, values.isEmpty() ? QString() : QString::number(values.size()));
-    QCOMPARE(f.receiver.ListSaved, values.isEmpty());
-    QCOMPARE(f.window.written, QStringList(acks, Ack));
-    QCOMPARE(f.receiver.ReceiveBuffer, rest);
-    QVERIFY(f.window.keys.isEmpty());
+    QCOMPARE(f.recorder.shown, values);
+    QCOMPARE(f.recorder.list, Lines(values));
+    QCOMPARE(f.session.counter(), qint64(values.size()));
+    QCOMPARE(f.recorder.counterPanel, values.isEmpty() ? QString() : QString::number(values.size()));
+    QCOMPARE(f.session.listSaved(), values.isEmpty());
+    QCOMPARE(f.written(), QStringList(acks, Ack));
+    QCOMPARE(f.rest(), rest);
+    QVERIFY(f.recorder.events.filter(QStringLiteral("keys:")).isEmpty());
 }
 
 void TestTelegramReceiver::protocol3MatchesFormatter()
@@ -246,8 +209,8 @@ void TestTelegramReceiver::protocol3MatchesFormatter()
     Fixture f(P3);
     f.ctx.DecimalChar = QStringLiteral(".");
     f.feed({QStringLiteral("\x02" "A+12.5mm\r")});
-    QCOMPARE(f.window.shown, QStringList{"A+ " + FormatFixed(12.5, 5, 1, ".", "") + " mm"});
-    QCOMPARE(f.window.shown.first(), QStringLiteral("A+    12.5 mm"));
+    QCOMPARE(f.recorder.shown, QStringList{"A+ " + FormatFixed(12.5, 5, 1, ".", "") + " mm"});
+    QCOMPARE(f.recorder.shown.first(), QStringLiteral("A+    12.5 mm"));
 }
 
 void TestTelegramReceiver::protocol3KeepsEveryDigit_data()
@@ -282,8 +245,8 @@ void TestTelegramReceiver::protocol3KeepsEveryDigit()
     f.ctx.DecimalChar = decimalChar;
     f.ctx.ThousandsSeparator = thousands;
     f.feed({QLatin1Char('\x02') + content + QLatin1Char('\r')});
-    QCOMPARE(f.window.shown, QStringList{value});
-    QCOMPARE(f.window.list, Lines({value}));
+    QCOMPARE(f.recorder.shown, QStringList{value});
+    QCOMPARE(f.recorder.list, Lines({value}));
 }
 
 void TestTelegramReceiver::acknowledgeBeforeShowing_data()
@@ -292,7 +255,7 @@ void TestTelegramReceiver::acknowledgeBeforeShowing_data()
     QTest::addColumn<QStringList>("events");
 
     const QString value = QStringLiteral("A+    12,5 mm");
-    const QStringList delivery{"events", "show:" + value, "panel:1", "list:" + Line(1, value)};
+    const QStringList delivery{"show:" + value, "panel:1", "list:" + Line(1, value)};
     QTest::newRow("acknowledged") << false << QStringList{"write:" + Ack} + delivery;
     QTest::newRow("NOACK writes nothing") << true << delivery;
 }
@@ -304,15 +267,22 @@ void TestTelegramReceiver::acknowledgeBeforeShowing()
 
     Fixture f(P3);
     f.ctx.NoAck = noAck;
+    // What reached the line by the time the value shows.
+    QStringList written;
+    QObject::connect(&f.session, &OnlineSession::valueShown, [&] {
+        for (const QString &command : f.written())
+            written << command;
+    });
     f.feed({QStringLiteral("\x02" "A+12.5mm\r")});
-    QCOMPARE(f.window.events, events);
-    QCOMPARE(QStringList(f.window.written).join(QString()).toLatin1(),
-             noAck ? QByteArray() : QByteArray("\x02\x41\x43\x4B\x03"));
+    QStringList seen = written;
+    seen.replaceInStrings(QRegularExpression(QStringLiteral("^")), QStringLiteral("write:"));
+    QCOMPARE(seen + f.recorder.events, events);
+    QCOMPARE(written.join(QString()).toLatin1(), noAck ? QByteArray() : QByteArray("\x02\x41\x43\x4B\x03"));
 }
 
 void TestTelegramReceiver::sendModeLeavesListAlone_data()
 {
-    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<TelegramProtocol>("protocol");
     QTest::addColumn<QString>("telegrams");
     QTest::addColumn<QStringList>("values");
 
@@ -322,45 +292,48 @@ void TestTelegramReceiver::sendModeLeavesListAlone_data()
 
 void TestTelegramReceiver::sendModeLeavesListAlone()
 {
-    QFETCH(QString, protocol);
+    QFETCH(TelegramProtocol, protocol);
     QFETCH(QString, telegrams);
     QFETCH(QStringList, values);
 
     Fixture f(protocol);
-    f.window.send = true;
-    f.receiver.MeasurementCounter = 7;
+    f.listUpTo(7);
+    f.session.setKeystrokeBackend(std::make_unique<RecordingKeystrokes>());
+    QVERIFY(f.session.setKeystrokeMode(true));
     f.feed({telegrams});
-    QCOMPARE(f.window.shown, values);
-    QCOMPARE(f.window.keys, values);
-    QVERIFY(f.window.list.isEmpty());
-    QVERIFY(f.window.panel.isEmpty());
-    QCOMPARE(f.receiver.MeasurementCounter, qint64(7));
-    QVERIFY(f.receiver.ListSaved);
+    QCOMPARE(f.recorder.shown, values);
+    QCOMPARE(f.recorder.events.filter(QStringLiteral("keys:")).replaceInStrings(QStringLiteral("keys:"), QString()),
+             values);
+    QVERIFY(f.recorder.list.isEmpty());
+    QVERIFY(f.recorder.counterPanel.isEmpty());
+    QCOMPARE(f.session.counter(), qint64(7));
+    QVERIFY(f.session.listSaved());
 }
 
 void TestTelegramReceiver::counterWidensAndContinues()
 {
     Fixture f(P1);
-    f.receiver.MeasurementCounter = 99998;
+    f.listUpTo(99998);
     f.feed({QStringLiteral("\r\n+12.34mm\r\n+5.000mm\r\n")});
-    QCOMPARE(f.window.list,
+    QCOMPARE(f.recorder.list,
              (QStringList{"99999 +12.34 mm " + Stamp, "100000 +5.000 mm " + Stamp}));
-    QCOMPARE(f.window.panel, QStringLiteral("100000"));
+    QCOMPARE(f.recorder.counterPanel, QStringLiteral("100000"));
 
     // A later value carries its own time stamp.
     f.fakes.clock.advanceSeconds(61);
     f.feed({QStringLiteral("+7.000mm\r\n")});
-    QCOMPARE(f.window.list.last(), QStringLiteral("100001 +7.000 mm 2026-03-08 16:07:10"));
+    QCOMPARE(f.recorder.list.last(), QStringLiteral("100001 +7.000 mm 2026-03-08 16:07:10"));
 }
 
 void TestTelegramReceiver::bufferLengthRule_data()
 {
-    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<TelegramProtocol>("protocol");
     QTest::addColumn<int>("length");
     QTest::addColumn<bool>("kept");
 
-    for (const QString &protocol : {P1, P2, P3, QString()}) {
-        const QByteArray name = (protocol.isEmpty() ? QStringLiteral("none") : protocol).toLatin1();
+    for (const TelegramProtocol protocol : {P1, P2, P3, TelegramProtocol::None}) {
+        const QByteArray name = protocol == TelegramProtocol::None ? QByteArray("none")
+                                                                    : ProtocolSetting(protocol).toLatin1();
         QTest::newRow(name + " 50 survive") << protocol << 50 << true;
         QTest::newRow(name + " 51 dropped") << protocol << 51 << false;
     }
@@ -368,15 +341,15 @@ void TestTelegramReceiver::bufferLengthRule_data()
 
 void TestTelegramReceiver::bufferLengthRule()
 {
-    QFETCH(QString, protocol);
+    QFETCH(TelegramProtocol, protocol);
     QFETCH(int, length);
     QFETCH(bool, kept);
 
     Fixture f(protocol);
     // Arrives over two steps; no keyword, no CR, no STX.
     f.feed({QString(20, QLatin1Char('x')), QString(length - 20, QLatin1Char('x'))});
-    QCOMPARE(f.receiver.ReceiveBuffer, kept ? QString(length, QLatin1Char('x')) : QString());
-    QVERIFY(f.window.events.isEmpty());
+    QCOMPARE(f.rest(), kept ? QString(length, QLatin1Char('x')) : QString());
+    QVERIFY(f.recorder.events.isEmpty());
 }
 
 void TestTelegramReceiver::protocol2Values_data()
@@ -420,52 +393,55 @@ void TestTelegramReceiver::protocol2Values()
 
     // Several values: each is shown in turn, the last one stays.
     const QStringList values = value.isEmpty() ? QStringList() : value.split(QLatin1Char('|'));
-    QCOMPARE(f.window.shown, values);
+    QCOMPARE(f.recorder.shown, values);
     value = values.isEmpty() ? QString() : values.last();
-    QCOMPARE(f.receiver.LastValueText, value);
-    QCOMPARE(f.receiver.LastValueStamp, value.isEmpty() ? QString() : Stamp);
-    QCOMPARE(f.receiver.LastValueSeconds, value.isEmpty() ? 0.0f : 57969.5f);
-    QCOMPARE(f.receiver.ReceiveBuffer, rest);
+    QCOMPARE(f.session.lastDeviceValue().text, value);
+    QCOMPARE(f.session.lastDeviceValue().stamp, value.isEmpty() ? QString() : Stamp);
+    QCOMPARE(f.session.lastDeviceValue().seconds, value.isEmpty() ? 0.0 : 57969.5);
+    QCOMPARE(f.rest(), rest);
     // Protocol 2 values never go to the list.
-    QVERIFY(f.window.list.isEmpty());
-    QCOMPARE(f.receiver.MeasurementCounter, qint64(0));
-    QVERIFY(f.receiver.ListSaved);
-    QVERIFY(f.window.written.isEmpty());
+    QVERIFY(f.recorder.list.isEmpty());
+    QCOMPARE(f.session.counter(), qint64(0));
+    QVERIFY(f.session.listSaved());
+    QVERIFY(f.written().isEmpty());
 }
 
 void TestTelegramReceiver::protocol2ZeroReference()
 {
     Fixture f(P2);
     f.feed({QStringLiteral("dmm+0123\n\r")});
-    QCOMPARE(f.window.zero, QStringLiteral("NULL"));
+    QCOMPARE(f.recorder.zero(), QStringLiteral("NULL"));
     f.feed({QStringLiteral("dmm+0456\n\r")});
-    QCOMPARE(f.receiver.ZeroReferenceText, QStringLiteral("+012.3 mm "));
 
-    // While the device reports an offset the reference is frozen.
+    // While the device reports an offset the reference is frozen: the value
+    // that was current when the last telegram without an offset came.
     f.feed({QStringLiteral("Zdmm+0789\n\r")});
-    QCOMPARE(f.window.zero, QStringLiteral("NULL (+012.3 mm )"));
+    QCOMPARE(f.recorder.zero(), QStringLiteral("NULL (+012.3 mm )"));
     f.feed({QStringLiteral("Zdmm+0001\n\r")});
-    QCOMPARE(f.window.zero, QStringLiteral("NULL (+012.3 mm )"));
-    QCOMPARE(f.receiver.LastValueText, QStringLiteral("+000.1 mm "));
+    QCOMPARE(f.recorder.zero(), QStringLiteral("NULL (+012.3 mm )"));
+    QCOMPARE(f.session.lastDeviceValue().text, QStringLiteral("+000.1 mm "));
 
-    // The normal caption is set only when it differs.
-    f.window.events.clear();
+    // The normal caption changes once.
+    f.recorder.events.clear();
     f.feed({QStringLiteral("dmm+0002\n\r")});
-    QCOMPARE(f.window.zero, QStringLiteral("NULL"));
+    QCOMPARE(f.recorder.zero(), QStringLiteral("NULL"));
     f.feed({QStringLiteral("dmm+0003\n\r")});
-    QCOMPARE(f.window.events.filter(QStringLiteral("zero:")), QStringList{"zero:NULL"});
-    QCOMPARE(f.receiver.ZeroReferenceText, QStringLiteral("+000.2 mm "));
+    QCOMPARE(f.recorder.events.filter(QStringLiteral("zero:")), QStringList{"zero:NULL"});
+    // Without an offset the reference follows the values.
+    f.feed({QStringLiteral("Zdmm+0004\n\r")});
+    QCOMPARE(f.recorder.zero(), QStringLiteral("NULL (+000.2 mm )"));
 }
 
 void TestTelegramReceiver::protocol2SendMode()
 {
     Fixture f(P2);
-    f.window.send = true;
+    f.session.setKeystrokeBackend(std::make_unique<RecordingKeystrokes>());
+    QVERIFY(f.session.setKeystrokeMode(true));
     f.feed({QStringLiteral("dmm+0123\n\r")});
-    QCOMPARE(f.window.shown, QStringList{"+012.3 mm "});
-    QCOMPARE(f.window.keys, QStringList{"+012.3 mm "});
-    QVERIFY(f.receiver.LastValueText.isEmpty());
-    QVERIFY(f.receiver.LastValueStamp.isEmpty());
+    QCOMPARE(f.recorder.shown, QStringList{"+012.3 mm "});
+    QCOMPARE(f.recorder.events.filter(QStringLiteral("keys:")), QStringList{"keys:+012.3 mm "});
+    QVERIFY(f.session.lastDeviceValue().text.isEmpty());
+    QVERIFY(f.session.lastDeviceValue().stamp.isEmpty());
 }
 
 void TestTelegramReceiver::protocol2Status_data()
@@ -473,46 +449,45 @@ void TestTelegramReceiver::protocol2Status_data()
     QTest::addColumn<QStringList>("chunks");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("rest");
+    QTest::addColumn<QStringList>("written"); // a status reply takes the instrument out of rest
 
     QTest::newRow("LASEMP with version")
         << QStringList{"LASEMP 0000000000 V2.05\n\r"}
-        << QStringList{"firmware:Firmware V2.05", "off:AUS", "events", "click:5"} << "";
+        << QStringList{"firmware:Firmware V2.05"} << "" << QStringList{FR0};
     QTest::newRow("LASEMP split")
         << QStringList{"LASEMP 0000000000 V2.05", "\n\r"}
-        << QStringList{"firmware:Firmware V2.05", "off:AUS", "events", "click:5"} << "";
+        << QStringList{"firmware:Firmware V2.05"} << "" << QStringList{FR0};
     QTest::newRow("LASEMP long without version")
-        << QStringList{"LASEMP 00000000000000000\n\r"} << QStringList{"off:AUS", "events", "click:5"} << "";
+        << QStringList{"LASEMP 00000000000000000\n\r"} << QStringList{} << "" << QStringList{FR0};
     QTest::newRow("LASEMP waits for its line end")
-        << QStringList{"LASEMP 0000000 L800 V2.13"} << QStringList{} << "LASEMP 0000000 L800 V2.13";
+        << QStringList{"LASEMP 0000000 L800 V2.13"} << QStringList{} << "LASEMP 0000000 L800 V2.13" << QStringList{};
     QTest::newRow("LASEMP cut across two steps")
         << QStringList{"LASEMP 0000000 L8", "00 V2.13\n\r"}
-        << QStringList{"firmware:Firmware V2.13", "off:AUS", "events", "click:5"} << "";
+        << QStringList{"firmware:Firmware V2.13"} << "" << QStringList{FR0};
     QTest::newRow("LASEMP behind a short field")
         << QStringList{"dmm+01\n\r", "LASEMP 0000000 L800 V2.13\n\r"}
-        << QStringList{"firmware:Firmware V2.13", "off:AUS", "events", "click:5"} << "";
+        << QStringList{"firmware:Firmware V2.13"} << "" << QStringList{FR0};
     QTest::newRow("LASEMP of 21 characters behind a GR echo")
         << QStringList{"GR\n\rLASEMP 00000000 V2.13\n\r"}
-        << QStringList{"firmware:Firmware V2.13", "off:AUS", "events", "click:5"} << "";
+        << QStringList{"firmware:Firmware V2.13"} << "" << QStringList{FR0};
     QTest::newRow("LASEMP of 21 characters after a GR echo")
         << QStringList{"GR\n\r", "LASEMP 00000000 V2.13\n\r"}
-        << QStringList{"firmware:Firmware V2.13", "off:AUS", "events", "click:5"} << "";
+        << QStringList{"firmware:Firmware V2.13"} << "" << QStringList{FR0};
     QTest::newRow("LASEMP of 20 characters behind a GR echo changes no caption")
-        << QStringList{"GR\n\rLASEMP 0000000 V2.13\n\r"} << QStringList{"events", "click:5"} << "";
+        << QStringList{"GR\n\rLASEMP 0000000 V2.13\n\r"} << QStringList{} << "" << QStringList{FR0};
     QTest::newRow("LASEMP short changes no caption")
-        << QStringList{"LASEMP V1.0\n\r"} << QStringList{"events", "click:5"} << "";
-    QTest::newRow("K0B0") << QStringList{"K0B0\n\r"} << QStringList{"firmware:Firmware"} << "";
-    QTest::newRow("K0B0 cut after its K") << QStringList{"K", "0B0\n\r"} << QStringList{"firmware:Firmware"} << "";
-    QTest::newRow("FR echo") << QStringList{"FR\n\r"} << QStringList{} << "";
-    QTest::newRow("C echo") << QStringList{"C\n\r"} << QStringList{} << "";
-    QTest::newRow("GR echo") << QStringList{"GR\n\r"} << QStringList{} << "";
-    QTest::newRow("K") << QStringList{"xK\n\r"} << QStringList{} << "";
-    QTest::newRow("K waits for its line end") << QStringList{"xK"} << QStringList{} << "xK";
-    QTest::newRow("unknown stays") << QStringList{"xyz", "123"} << QStringList{} << "xyz123";
+        << QStringList{"LASEMP V1.0\n\r"} << QStringList{} << "" << QStringList{FR0};
+    QTest::newRow("K0B0") << QStringList{"K0B0\n\r"} << QStringList{"firmware:Firmware"} << "" << QStringList{};
+    QTest::newRow("K0B0 cut after its K") << QStringList{"K", "0B0\n\r"} << QStringList{"firmware:Firmware"} << "" << QStringList{};
+    QTest::newRow("FR echo") << QStringList{"FR\n\r"} << QStringList{} << "" << QStringList{};
+    QTest::newRow("C echo") << QStringList{"C\n\r"} << QStringList{} << "" << QStringList{};
+    QTest::newRow("GR echo") << QStringList{"GR\n\r"} << QStringList{} << "" << QStringList{};
+    QTest::newRow("K") << QStringList{"xK\n\r"} << QStringList{} << "" << QStringList{};
+    QTest::newRow("K waits for its line end") << QStringList{"xK"} << QStringList{} << "xK" << QStringList{};
+    QTest::newRow("unknown stays") << QStringList{"xyz", "123"} << QStringList{} << "xyz123" << QStringList{};
     QTest::newRow("status reply behind a value")
         << QStringList{"dmm+0020\n\rGR\n\rLASEMP 0000000 L800 V2.13\n\rdmm+0039\n\r"}
-        << QStringList{"zero:NULL", "show:+002.0 mm ", "firmware:Firmware V2.13", "off:AUS", "events", "click:5",
-                       "show:+003.9 mm "}
-        << "";
+        << QStringList{"show:+002.0 mm ", "firmware:Firmware V2.13", "show:+003.9 mm "} << "" << QStringList{FR0};
 }
 
 void TestTelegramReceiver::protocol2Status()
@@ -520,16 +495,18 @@ void TestTelegramReceiver::protocol2Status()
     QFETCH(QStringList, chunks);
     QFETCH(QStringList, events);
     QFETCH(QString, rest);
+    QFETCH(QStringList, written);
 
     Fixture f(P2);
     f.feed(chunks);
-    QCOMPARE(f.window.events, events);
-    QCOMPARE(f.receiver.ReceiveBuffer, rest);
+    QCOMPARE(f.recorder.events, events);
+    QCOMPARE(f.rest(), rest);
+    QCOMPARE(f.written(), written);
 }
 
 void TestTelegramReceiver::anyCuttingGivesTheSameResult_data()
 {
-    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<TelegramProtocol>("protocol");
     QTest::addColumn<QString>("stream");
 
     QTest::newRow("p1") << P1
@@ -550,16 +527,17 @@ void TestTelegramReceiver::anyCuttingGivesTheSameResult_data()
 // same values, list lines, captions, commands and acknowledgements.
 void TestTelegramReceiver::anyCuttingGivesTheSameResult()
 {
-    QFETCH(QString, protocol);
+    QFETCH(TelegramProtocol, protocol);
     QFETCH(QString, stream);
 
     // The streams hold no unconsumed run near the 50-character rule, so no
     // cutting makes a step discard what the whole stream would parse.
+    SessionLine line;
     const auto run = [&](const QStringList &pieces) {
-        Fixture f(protocol);
+        Fixture f(protocol, &line);
         f.ctx.ThousandsSeparator = QStringLiteral(".");
         f.feed(pieces);
-        return f.window.events;
+        return f.recorder.events + f.written();
     };
     const QStringList whole = run({stream});
     QVERIFY(!whole.isEmpty());

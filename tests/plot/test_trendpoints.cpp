@@ -33,7 +33,7 @@ QList<double> DrawnValues(const DecimatedTrend &drawn)
 LineToPoint OnlineReader()
 {
     return [stamps = StampReader()](const QString &line) mutable {
-        return OnlineLinePoint(line, ValueTextNumber::ForOnlineProtocol(QStringLiteral("Protokoll_1"), ",", "."),
+        return OnlineLinePoint(line, ValueTextNumber::ForOnlineProtocol(TelegramProtocol::Protocol1, ",", "."),
                                stamps);
     };
 }

@@ -91,7 +91,7 @@ void TestTrendValues::onlineLines()
 
     StampReader stamps;
     const LinePoint point =
-        OnlineLinePoint(line, ValueTextNumber::ForOnlineProtocol(protocol, decimalChar, thousands), stamps);
+        OnlineLinePoint(line, ValueTextNumber::ForOnlineProtocol(ProtocolFromSetting(protocol), decimalChar, thousands), stamps);
     QCOMPARE(point.x, double(QDateTime::fromString(Stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss")).toMSecsSinceEpoch()));
     QCOMPARE(point.y.has_value(), isNumber);
     if (isNumber) {
@@ -131,7 +131,7 @@ void TestTrendValues::valueListLines()
 // A damaged line is left out, never guessed at.
 void TestTrendValues::lineWithoutStampHasNoValue()
 {
-    const ValueTextNumber reader = ValueTextNumber::ForOnlineProtocol(QStringLiteral("Protokoll_1"), ",", ".");
+    const ValueTextNumber reader = ValueTextNumber::ForOnlineProtocol(TelegramProtocol::Protocol1, ",", ".");
     StampReader stamps;
     QVERIFY(!OnlineLinePoint(QStringLiteral("garbage"), reader, stamps).y);
     QVERIFY(!OnlineLinePoint(QStringLiteral("00001 +12.34 mm 2026-13-45 09:10:11"), reader, stamps).y);

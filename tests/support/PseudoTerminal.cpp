@@ -61,6 +61,20 @@ QByteArray PseudoTerminal::read(int timeoutMs)
     return received;
 }
 
+QByteArray PseudoTerminal::readAvailable()
+{
+    QByteArray received;
+    pollfd descriptor{m_master, POLLIN, 0};
+    while (m_master >= 0 && poll(&descriptor, 1, 0) > 0) {
+        char buffer[4096];
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        received.append(buffer, n);
+    }
+    return received;
+}
+
 void PseudoTerminal::hangUp()
 {
     if (m_slaveKeepAlive >= 0)

@@ -24,6 +24,8 @@ public:
     void setNonBlockingWrites();
     // What arrived within timeoutMs (stops early once nothing more comes).
     QByteArray read(int timeoutMs = 200);
+    // What has arrived already, without waiting.
+    QByteArray readAvailable();
     // Hangs up the line, as an unplugged adapter does.
     void hangUp();
 

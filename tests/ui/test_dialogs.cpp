@@ -17,6 +17,7 @@
 #include "TestEnvironment.h"
 #include "WindowParts.h"
 #include "frmModus.h"
+#include "DeviceControlPanel.h"
 #include "frmOnline.h"
 #include "frmSplash.h"
 
@@ -341,9 +342,9 @@ void TestDialogs::namesFollowTheLanguage()
         frmOnline &online = run.online();
         // A heading over two inputs names each by its own part.
         const QStringList heading = run.ctx.Text(652).split(QRegularExpression(QStringLiteral("\\s{2,}")));
-        QCOMPARE(SpokenName(online.txtLumoGrenze[0]), heading.first());
-        QCOMPARE(SpokenName(online.txtLumoAktion[0]), heading.last());
-        QCOMPARE(SpokenName(online.txtLogfile), run.ctx.Text(659));
+        QCOMPARE(SpokenName(online.devicePanel().txtLumoGrenze[0]), heading.first());
+        QCOMPARE(SpokenName(online.devicePanel().txtLumoAktion[0]), heading.last());
+        QCOMPARE(SpokenName(online.devicePanel().txtLogfile), run.ctx.Text(659));
         online.Timer2->stop();
     }
 }
@@ -360,8 +361,8 @@ void TestDialogs::tabOrderAsLaidOut()
     QApplication::processEvents();
     // The device buttons row by row, then the series (or monitoring) controls top to bottom.
     const auto panelChain = [&online] {
-        QList<QWidget *> chain{online.cmdControl[0]};
-        for (QWidget *next : TabChain(online.cmdControl[0], 60)) {
+        QList<QWidget *> chain{online.devicePanel().cmdControl[0]};
+        for (QWidget *next : TabChain(online.devicePanel().cmdControl[0], 60)) {
             if (!online.frmControl[1]->isAncestorOf(next))
                 break;
             chain.append(next);
@@ -370,22 +371,22 @@ void TestDialogs::tabOrderAsLaidOut()
     };
     QList<QWidget *> chain = panelChain();
     QStringList names;
-    QCOMPARE(chain.mid(0, 9), (QList<QWidget *>{online.cmdControl[0], online.cmdControl[1], online.cmdControl[2],
-                                                 online.cmdControl[5], online.cmdControl[3], online.cmdControl[6],
-                                                 online.cmdControl[10], online.cmdControl[4], online.cmdControl[9]}));
-    QVERIFY(chain.contains(online.txtLumoIntervall));
+    QCOMPARE(chain.mid(0, 9), (QList<QWidget *>{online.devicePanel().cmdControl[0], online.devicePanel().cmdControl[1], online.devicePanel().cmdControl[2],
+                                                 online.devicePanel().cmdControl[5], online.devicePanel().cmdControl[3], online.devicePanel().cmdControl[6],
+                                                 online.devicePanel().cmdControl[10], online.devicePanel().cmdControl[4], online.devicePanel().cmdControl[9]}));
+    QVERIFY(chain.contains(online.devicePanel().txtLumoIntervall));
     QString wrong = FirstOutOfReadingOrder(chain, online);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    online.OptionLumo_Click(1); // the monitoring
+    online.devicePanel().OptionLumo_Click(1); // the monitoring
     QApplication::processEvents();
     chain = panelChain();
     names.clear();
-    for (QWidget *w : TabChain(online.cmdControl[0], 40))
+    for (QWidget *w : TabChain(online.devicePanel().cmdControl[0], 40))
         names << w->objectName() + QLatin1Char('/') + w->parentWidget()->objectName();
-    QVERIFY2(chain.contains(online.txtLumoGrenze[0]), qPrintable(names.join(QLatin1Char(' '))));
-    QVERIFY(chain.contains(online.txtLogfile));
-    QVERIFY(chain.indexOf(online.txtLumoGrenze[0]) < chain.indexOf(online.txtLumoAktion[0]));
-    QVERIFY(chain.indexOf(online.txtLumoAktion[0]) < chain.indexOf(online.txtLumoGrenze[1]));
+    QVERIFY2(chain.contains(online.devicePanel().txtLumoGrenze[0]), qPrintable(names.join(QLatin1Char(' '))));
+    QVERIFY(chain.contains(online.devicePanel().txtLogfile));
+    QVERIFY(chain.indexOf(online.devicePanel().txtLumoGrenze[0]) < chain.indexOf(online.devicePanel().txtLumoAktion[0]));
+    QVERIFY(chain.indexOf(online.devicePanel().txtLumoAktion[0]) < chain.indexOf(online.devicePanel().txtLumoGrenze[1]));
     wrong = FirstOutOfReadingOrder(chain, online);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     // Read-only displays and tool bar buttons are no Tab stops.

@@ -3,6 +3,7 @@
 
 #include "AppContext.h"
 #include "AppWindows.h"
+#include "DeviceControlPanel.h"
 #include "FakeSeams.h"
 #include "FrmMain.h"
 #include "FrmOptionenOnline.h"
@@ -11,11 +12,11 @@
 #include "MeasurementLine.h"
 #include "MeasurementList.h"
 #include "ModalDriver.h"
+#include "OnlineSession.h"
 #include "OnlineRunFixture.h"
 #include "OnlineSimulatorHost.h"
 #include "PortMapping.h"
 #include "PseudoTerminal.h"
-#include "TelegramReceiver.h"
 #include "TestEnvironment.h"
 #include "WindowParts.h"
 #include "frmAnzeigeBig.h"
@@ -39,6 +40,22 @@
 
 #include <memory>
 
+namespace {
+
+// A value shown as the instrument of the first protocol sends it, typed
+// rather than listed, so the list leaves the layout as it is.
+void ShowValue(frmOnline &w, const QString &valueText)
+{
+    QString telegram = valueText;
+    telegram.remove(QStringLiteral(" mm"));
+    if (telegram != valueText)
+        telegram += QStringLiteral("mm");
+    w.session().setKeystrokeMode(true);
+    w.session().receive(QStringLiteral("\r\n") + telegram + QStringLiteral("\r\n"));
+    w.session().setKeystrokeMode(false);
+}
+
+} // namespace
 
 class TestFrmOnline : public QObject
 {
@@ -93,11 +110,11 @@ void TestFrmOnline::startSetsTheLanguageTexts()
     QCOMPARE(WithoutMnemonic(w.mnSave->text()), run.ctx.Text(609));
     QCOMPARE(w.mnuSend->text(), run.ctx.Text(676));
     QCOMPARE(w.cmdDelAkt->text(), run.ctx.Text(616));
-    QCOMPARE(w.cmdControl[0]->text(), run.ctx.Text(629));
-    QCOMPARE(w.cmdControl[12]->text(), run.ctx.Text(651));
-    QCOMPARE(w.lblOnline[21]->text(), run.ctx.Text(659));
-    QCOMPARE(w.lblOnline[11]->text(), QStringLiteral("(mm)"));
-    QCOMPARE(w.cmdActionTest[5]->text(), run.ctx.Text(665));
+    QCOMPARE(w.devicePanel().cmdControl[0]->text(), run.ctx.Text(629));
+    QCOMPARE(w.devicePanel().cmdControl[12]->text(), run.ctx.Text(651));
+    QCOMPARE(w.devicePanel().lblOnline[21]->text(), run.ctx.Text(659));
+    QCOMPARE(w.devicePanel().lblOnline[11]->text(), QStringLiteral("(mm)"));
+    QCOMPARE(w.devicePanel().cmdActionTest[5]->text(), run.ctx.Text(665));
     QCOMPARE(w.lblTrademark->text(), QString(QChar(174)));
     QCOMPARE(w.Toolbar1[2]->toolTip(), run.ctx.Text(620));
     QCOMPARE(w.panel(5)->toolTip(), run.ctx.Text(62));
@@ -107,10 +124,10 @@ void TestFrmOnline::startSetsTheLanguageTexts()
     QVERIFY(w.Timer2->isActive());
     QVERIFY(w.isEnabled());
     QVERIFY(!w.frmWarten->isVisible());
-    QCOMPARE(w.txtLumoGrenze[0]->text(), QStringLiteral("20.1"));
-    QCOMPARE(w.txtLumoGrenze[4]->text(), QStringLiteral("300"));
-    QCOMPARE(w.txtLogfile->text(), QStringLiteral("Monitoring.csv"));
-    QVERIFY(w.cmdControl[2]->isEnabled() == false && w.cmdControl[6]->isEnabled() == false);
+    QCOMPARE(w.devicePanel().txtLumoGrenze[0]->text(), QStringLiteral("20.1"));
+    QCOMPARE(w.devicePanel().txtLumoGrenze[4]->text(), QStringLiteral("300"));
+    QCOMPARE(w.devicePanel().txtLogfile->text(), QStringLiteral("Monitoring.csv"));
+    QVERIFY(w.devicePanel().cmdControl[2]->isEnabled() == false && w.devicePanel().cmdControl[6]->isEnabled() == false);
     QVERIFY(run.fakes.messages.shown.isEmpty());
 }
 
@@ -130,7 +147,7 @@ void TestFrmOnline::protocol1ValuesReachListAndLargeDisplay()
     }));
     QCOMPARE(run.window().panel(5)->text(), QString::number(run.window().measurementList().count()));
     QCOMPARE(run.window().lstMesswerte->currentIndex().row(), run.window().measurementList().count() - 1);
-    QVERIFY(!run.window().receiver().ListSaved);
+    QVERIFY(!run.window().session().listSaved());
     QCOMPARE(run.window().bigDisplay().windowTitle(), run.ctx.Text(618));
     QTest::mouseClick(run.window().Toolbar1[2], Qt::LeftButton);
     QVERIFY(!run.window().bigDisplay().isVisible());
@@ -194,11 +211,11 @@ void TestFrmOnline::protocol2StartResetsThenLeavesRest()
     QVERIFY(w.frmControl[1]->isVisible());
     QVERIFY(!w.frmControl[0]->isVisible());
     QVERIFY(!w.frmControl[1]->isEnabled());
-    QCOMPARE(w.lblOnline[9]->text(), run.ctx.Text(648));
+    QCOMPARE(w.devicePanel().lblOnline[9]->text(), run.ctx.Text(648));
     QVERIFY(QTest::qWaitFor([&] { return !run.instrument->commands().isEmpty(); }, ArrivalTimeoutMs));
     QCOMPARE(run.instrument->commands().at(0).text, QByteArray("GR"));
     // The status reply shows the firmware and leaves the rest mode at once.
-    QVERIFY(QTest::qWaitFor([&] { return w.lblOnline[5]->text() == run.ctx.Text(630) + QStringLiteral(" V2.13"); },
+    QVERIFY(QTest::qWaitFor([&] { return w.devicePanel().lblOnline[5]->text() == run.ctx.Text(630) + QStringLiteral(" V2.13"); },
                             ArrivalTimeoutMs));
     QVERIFY(QTest::qWaitFor([&] { return w.frmControl[1]->isEnabled(); }, ArrivalTimeoutMs));
     QVERIFY(sinceStart.elapsed() >= 2000); // the reset holds the panel for 2.5 s
@@ -208,8 +225,8 @@ void TestFrmOnline::protocol2StartResetsThenLeavesRest()
         commands.append(command.text);
     QCOMPARE(commands, (QList<QByteArray>{"GR", "FR0", "FR0"}));
     QVERIFY(run.instrument->receivedLog().startsWith(QByteArray("GR\n\rFR0\n\rFR0\n\r")));
-    QVERIFY(w.lblOnline[9]->text().isEmpty());
-    QVERIFY(!w.cmdControl[5]->isEnabled() && w.cmdControl[2]->isEnabled());
+    QVERIFY(w.devicePanel().lblOnline[9]->text().isEmpty());
+    QVERIFY(!w.devicePanel().cmdControl[5]->isEnabled() && w.devicePanel().cmdControl[2]->isEnabled());
     QVERIFY(QTest::qWaitFor([&] { return w.txtAnzeige->text().endsWith(QStringLiteral(" mm ")); }, ArrivalTimeoutMs));
     QVERIFY(run.lines().isEmpty()); // device values go to the series, not straight to the list
 }
@@ -264,7 +281,7 @@ void TestFrmOnline::longValueKeepsTheDisplaysAndShowsItsStart()
     const QSize valueSize = w.txtAnzeige->size();
     const QString longValue = QStringLiteral("-12345678901234567890123456789012345678901.23 mm");
     QCOMPARE(longValue.size(), 48);
-    w.showValue(longValue);
+    ShowValue(w, longValue);
     QCoreApplication::processEvents();
     QCOMPARE(big.size(), bigSize);
     QCOMPARE(w.txtAnzeige->size(), valueSize);
@@ -272,13 +289,13 @@ void TestFrmOnline::longValueKeepsTheDisplaysAndShowsItsStart()
     QFontMetrics bigType(big.lblAnzeigeBig->font());
     QVERIFY(bigType.horizontalAdvance(longValue) <= big.lblAnzeigeBig->contentsRect().width());
     const QString endless = QStringLiteral("-") + QString(300, QLatin1Char('9'));
-    w.showValue(endless);
+    ShowValue(w, endless);
     QCoreApplication::processEvents();
     QCOMPARE(big.size(), bigSize);
     QVERIFY(big.lblAnzeigeBig->alignment() & Qt::AlignLeft); // the sign and leading digits in view
     QVERIFY(w.txtAnzeige->alignment() & Qt::AlignLeft);
     QCOMPARE(w.txtAnzeige->cursorPosition(), 0);
-    w.showValue(QStringLiteral("+0001.00 mm"));
+    ShowValue(w, QStringLiteral("+0001.00 mm"));
     QCoreApplication::processEvents();
     QCOMPARE(big.size(), bigSize);
     QVERIFY(big.lblAnzeigeBig->alignment() & Qt::AlignHCenter);
@@ -302,7 +319,7 @@ void TestFrmOnline::deleteButtonsRenumber()
     QTest::mouseClick(run.window().cmdDelAll, Qt::LeftButton);
     QCOMPARE(run.window().measurementList().count(), 0);
     QCOMPARE(run.window().panel(5)->text(), QStringLiteral("0"));
-    QVERIFY(run.window().receiver().ListSaved);
+    QVERIFY(run.window().session().listSaved());
 }
 
 void TestFrmOnline::newestLineStaysInViewAtEveryTick_data()
@@ -327,13 +344,15 @@ void TestFrmOnline::newestLineStaysInViewAtEveryTick()
     w.resize(1000, 660);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QString stamp = QStringLiteral("2026-03-08 16:06:09");
+    const QString telegram = QStringLiteral("+0012.34mm\r\n");
+    run.ctx.OnlineProtocol = TelegramProtocol::Protocol1;
+    w.session().receive(QStringLiteral("\r\n"));
     int number = 0;
     for (; number < startWith; ++number)
-        w.appendListLine(ListLine(number + 1, QStringLiteral("+0012.34 mm"), stamp));
+        w.session().receive(telegram);
     for (int tick = 0; tick < ticks; ++tick) {
         for (int i = 0; i < perTick; ++i, ++number)
-            w.appendListLine(ListLine(number + 1, QStringLiteral("+0012.34 mm"), stamp));
+            w.session().receive(telegram);
         QCoreApplication::processEvents();
         const QModelIndex last = w.measurementList().index(number - 1);
         QCOMPARE(w.lstMesswerte->currentIndex(), last);
@@ -355,7 +374,7 @@ void TestFrmOnline::saveWritesTheListCancelIsQuietAFailureSays74()
     const QString file = folder.filePath(QStringLiteral("values.csv"));
     run.fakes.fileDialogs.fileNames.push_back(file);
     QTest::mouseClick(run.window().Toolbar1[0], Qt::LeftButton);
-    QVERIFY(run.window().receiver().ListSaved);
+    QVERIFY(run.window().session().listSaved());
     const QList<QByteArray> records = ReadFile(file).split('\n');
     QCOMPARE(records.size() - 1, run.window().measurementList().count());
     QCOMPARE(records.at(0), QByteArray("00001;+0012.34;mm;2026-03-08;16:06:09\r"));
@@ -497,7 +516,7 @@ void TestFrmOnline::unsentOutputAsksAbortRetryIgnore()
     run.start();
     QVERIFY(run.window().MSComm1.PortOpen());
     run.window().cmdDelAll_Click();
-    run.window().writeToPort(QString(200000, QLatin1Char('x')));
+    run.window().MSComm1.Output(QString(200000, QLatin1Char('x')));
     QVERIFY(run.window().MSComm1.OutBufferCount() > 0);
     int questions = 0;
     auto clockAhead = std::make_unique<QTimer>();
@@ -530,7 +549,7 @@ void TestFrmOnline::sendModeTypesInsteadOfListing()
     QVERIFY(QTest::qWaitFor([&] { return run.typed.size() >= 2; }, ArrivalTimeoutMs));
     QCOMPARE(KeystrokesText(run.typed.at(0)), QStringLiteral("{+}0012.34{ENTER}"));
     QCOMPARE(run.window().measurementList().count(), 0);
-    QVERIFY(run.window().receiver().ListSaved);
+    QVERIFY(run.window().session().listSaved());
     run.window().mnuSend->trigger();
     QVERIFY(!run.window().mnuSend->isChecked());
     QVERIFY(run.waitForLines(1));
@@ -557,17 +576,20 @@ void TestFrmOnline::panelSwitchShowsSeriesOrMonitoring()
     run.start();
     frmOnline &w = run.window();
     QVERIFY(QTest::qWaitFor([&] { return w.frmControl[1]->isEnabled(); }, ArrivalTimeoutMs));
-    QVERIFY(w.frmLumoMessreihe->isVisible());
-    QVERIFY(!w.frmLumoUeberwachung->isVisible());
-    QTest::mouseClick(w.OptionLumo[1], Qt::LeftButton);
-    QVERIFY(!w.frmLumoMessreihe->isVisible());
-    QVERIFY(w.frmLumoUeberwachung->isVisible());
+    QVERIFY(w.devicePanel().frmLumoMessreihe->isVisible());
+    QVERIFY(!w.devicePanel().frmLumoUeberwachung->isVisible());
+    QTest::mouseClick(w.devicePanel().OptionLumo[1], Qt::LeftButton);
+    QVERIFY(!w.devicePanel().frmLumoMessreihe->isVisible());
+    QVERIFY(w.devicePanel().frmLumoUeberwachung->isVisible());
     for (int index : {0, 1, 2, 3, 4, 5, 6, 9, 10})
-        QVERIFY2(!w.cmdControl[size_t(index)]->isEnabled(), qPrintable(QString::number(index)));
-    QTest::mouseClick(w.OptionLumo[0], Qt::LeftButton);
-    QVERIFY(w.frmLumoMessreihe->isVisible());
-    for (int index : {0, 1, 2, 3, 4, 5, 6, 9, 10})
-        QVERIFY2(w.cmdControl[size_t(index)]->isEnabled(), qPrintable(QString::number(index)));
+        QVERIFY2(!w.devicePanel().cmdControl[size_t(index)]->isEnabled(), qPrintable(QString::number(index)));
+    QTest::mouseClick(w.devicePanel().OptionLumo[0], Qt::LeftButton);
+    QVERIFY(w.devicePanel().frmLumoMessreihe->isVisible());
+    // Out of rest and not active since the start: each toggle offers only its other side.
+    for (int index : {0, 1, 2, 3, 4, 9, 10})
+        QVERIFY2(w.devicePanel().cmdControl[size_t(index)]->isEnabled(), qPrintable(QString::number(index)));
+    for (int index : {5, 6})
+        QVERIFY2(!w.devicePanel().cmdControl[size_t(index)]->isEnabled(), qPrintable(QString::number(index)));
 }
 
 void TestFrmOnline::windowKeepsItsSizeAndFitsASmallScreen_data()
@@ -601,14 +623,20 @@ void TestFrmOnline::windowKeepsItsSizeAndFitsASmallScreen()
     };
     QVERIFY(fits("series"));
     const QSize size = w.size();
-    QTest::mouseClick(w.OptionLumo[1], Qt::LeftButton);
+    QTest::mouseClick(w.devicePanel().OptionLumo[1], Qt::LeftButton);
     QVERIFY(fits("monitoring"));
     QCOMPARE(w.size(), size);
-    w.setStatusLine(run.ctx.Text(663) + QLatin1Char('\r') + QStringLiteral("2026-03-08 16:06:09"));
-    w.setStatusColour(StatusColour::Red);
+    // The longest status: a fault, with its time stamp on a second line.
+    w.MSComm1.close();
+    MonitoringInputs inputs = MonitoringInputs::FromSettings(run.ctx);
+    inputs.limits[DisturbanceSeconds] = QStringLiteral("1");
+    QVERIFY(w.session().startMonitoring(inputs).started);
+    run.fakes.clock.advanceSeconds(3);
+    w.Timer2_Timer();
+    QVERIFY2(w.session().statusText().startsWith(run.ctx.Text(663)), qPrintable(w.session().statusText()));
     QVERIFY(fits("monitoring in alarm"));
     QCOMPARE(w.size(), size);
-    QTest::mouseClick(w.OptionLumo[0], Qt::LeftButton);
+    QTest::mouseClick(w.devicePanel().OptionLumo[0], Qt::LeftButton);
     QVERIFY(fits("series after the alarm"));
     QCOMPARE(w.size(), size);
 }
@@ -621,7 +649,7 @@ void TestFrmOnline::monitoringHeadingsStandOverTheirFields()
     run.start();
     frmOnline &w = run.window();
     QVERIFY(WaitForDevicePanel(w));
-    QTest::mouseClick(w.OptionLumo[1], Qt::LeftButton);
+    QTest::mouseClick(w.devicePanel().OptionLumo[1], Qt::LeftButton);
     QCoreApplication::processEvents();
     auto tail = [&](int index) { return w.findChild<QLabel *>(QStringLiteral("lblOnline_%1_tail").arg(index)); };
     auto leftIn = [&](QWidget *over, QWidget *field) {
@@ -630,24 +658,24 @@ void TestFrmOnline::monitoringHeadingsStandOverTheirFields()
         return qAbs(a.x() - b.x()) <= 2 && a.y() < b.y();
     };
     struct Over { int heading; QWidget *first; QWidget *second; };
-    const Over heads[] = {{10, w.txtLumoGrenze[0], w.txtLumoAktion[0]},
-                          {13, w.txtLumoGrenze[1], w.txtLumoAktion[1]},
-                          {15, w.txtLumoGrenze[2], w.txtLumoGrenze[3]},
-                          {20, w.txtLumoAktion[3], w.txtLumoAktion[4]}};
+    const Over heads[] = {{10, w.devicePanel().txtLumoGrenze[0], w.devicePanel().txtLumoAktion[0]},
+                          {13, w.devicePanel().txtLumoGrenze[1], w.devicePanel().txtLumoAktion[1]},
+                          {15, w.devicePanel().txtLumoGrenze[2], w.devicePanel().txtLumoGrenze[3]},
+                          {20, w.devicePanel().txtLumoAktion[3], w.devicePanel().txtLumoAktion[4]}};
     for (const Over &head : heads) {
         QVERIFY(tail(head.heading));
-        QVERIFY2(leftIn(w.lblOnline[size_t(head.heading)], head.first), qPrintable(QString::number(head.heading)));
+        QVERIFY2(leftIn(w.devicePanel().lblOnline[size_t(head.heading)], head.first), qPrintable(QString::number(head.heading)));
         QVERIFY2(leftIn(tail(head.heading), head.second), qPrintable(QString::number(head.heading)));
-        QVERIFY(!w.lblOnline[size_t(head.heading)]->text().contains(QStringLiteral("  ")));
+        QVERIFY(!w.devicePanel().lblOnline[size_t(head.heading)]->text().contains(QStringLiteral("  ")));
     }
-    QCOMPARE(w.lblOnline[10]->text() + QStringLiteral(" ") + tail(10)->text(), QStringLiteral("Upper limit Action"));
+    QCOMPARE(w.devicePanel().lblOnline[10]->text() + QStringLiteral(" ") + tail(10)->text(), QStringLiteral("Upper limit Action"));
     // Equal shares of a row; an odd pixel may go to either.
-    QVERIFY(qAbs(w.cmdControl[11]->width() - w.cmdControl[12]->width()) <= 1);
-    QTest::mouseClick(w.OptionLumo[0], Qt::LeftButton);
+    QVERIFY(qAbs(w.devicePanel().cmdControl[11]->width() - w.devicePanel().cmdControl[12]->width()) <= 1);
+    QTest::mouseClick(w.devicePanel().OptionLumo[0], Qt::LeftButton);
     QCoreApplication::processEvents();
-    QVERIFY(qAbs(w.cmdControl[7]->width() - w.cmdControl[8]->width()) <= 1);
-    const QRect on = w.cmdControl[10]->geometry();
-    const QRect off = w.cmdControl[4]->geometry();
+    QVERIFY(qAbs(w.devicePanel().cmdControl[7]->width() - w.devicePanel().cmdControl[8]->width()) <= 1);
+    const QRect on = w.devicePanel().cmdControl[10]->geometry();
+    const QRect off = w.devicePanel().cmdControl[4]->geometry();
     QCOMPARE(on.top(), off.top());
     QVERIFY(on.right() < off.left());
 }
@@ -670,7 +698,7 @@ void TestFrmOnline::switchToOfflineAndBackKeepsUnsavedValues()
     QVERIFY(run.window().isVisible());
     QVERIFY(run.window().MSComm1.PortOpen());
     QCOMPARE(run.lines().mid(0, kept.size()), kept);
-    QVERIFY(!run.window().receiver().ListSaved);
+    QVERIFY(!run.window().session().listSaved());
 }
 
 // Values left unsaved in the hidden online window are offered when the
@@ -724,22 +752,22 @@ void TestFrmOnline::backFromOfflineWithASavedListKeepsCounting()
     QTemporaryDir folder;
     run.fakes.fileDialogs.fileNames.push_back(folder.filePath(QStringLiteral("saved.csv")));
     QTest::mouseClick(run.window().Toolbar1[0], Qt::LeftButton);
-    QVERIFY(run.window().receiver().ListSaved);
+    QVERIFY(run.window().session().listSaved());
     const int counted = run.window().measurementList().count();
-    QCOMPARE(run.window().receiver().MeasurementCounter, counted);
+    QCOMPARE(run.window().session().counter(), counted);
     Store().setValue(QStringLiteral("interface/port"), QStringLiteral("COM3"));
     PseudoTerminal module;
     AssignSerialDevice(run.ctx, 3, module.slavePath());
     run.window().mnuOffline->trigger();
     run.windows.offline().mnuOnline->trigger();
     QVERIFY(run.window().isVisible());
-    QCOMPARE(run.window().panel(5)->text(), QString::number(run.window().receiver().MeasurementCounter));
+    QCOMPARE(run.window().panel(5)->text(), QString::number(run.window().session().counter()));
     QVERIFY(run.waitForLines(1));
     QVERIFY2(run.lines().at(0).startsWith(QStringLiteral("%1 ").arg(counted + 1, 5, 10, QLatin1Char('0'))),
              qPrintable(run.lines().at(0)));
     const QString lastNumber = run.lines().constLast().section(QLatin1Char(' '), 0, 0);
     QVERIFY(QTest::qWaitFor([&] { return run.window().panel(5)->text().toInt() >= lastNumber.toInt(); }));
-    QCOMPARE(run.window().receiver().MeasurementCounter, counted + run.window().measurementList().count());
+    QCOMPARE(run.window().session().counter(), counted + run.window().measurementList().count());
 
     // A deletion then numbers every line by its place, as the list shows it.
     QVERIFY(run.waitForLines(2));
@@ -761,15 +789,15 @@ void TestFrmOnline::seriesFillsTheListAtItsInterval()
     run.start();
     frmOnline &w = run.window();
     QVERIFY(WaitForDevicePanel(w));
-    w.txtLumoIntervall->setText(QStringLiteral("2,4"));
+    w.devicePanel().txtLumoIntervall->setText(QStringLiteral("2,4"));
     FastClock clock(run.fakes.clock);
-    QTest::mouseClick(w.cmdControl[7], Qt::LeftButton);
-    QCOMPARE(w.txtLumoIntervall->text(), QStringLiteral("2"));
-    QVERIFY(w.cmdControl[8]->isEnabled());
-    QVERIFY(!w.cmdControl[7]->isEnabled() && !w.OptionLumo[1]->isEnabled());
+    QTest::mouseClick(w.devicePanel().cmdControl[7], Qt::LeftButton);
+    QCOMPARE(w.devicePanel().txtLumoIntervall->text(), QStringLiteral("2"));
+    QVERIFY(w.devicePanel().cmdControl[8]->isEnabled());
+    QVERIFY(!w.devicePanel().cmdControl[7]->isEnabled() && !w.devicePanel().OptionLumo[1]->isEnabled());
     const QDateTime started = run.fakes.clock.now();
     QVERIFY(run.waitForLines(4));
-    QTest::mouseClick(w.cmdControl[8], Qt::LeftButton);
+    QTest::mouseClick(w.devicePanel().cmdControl[8], Qt::LeftButton);
     const int listed = w.measurementList().count();
     const double programSeconds = started.msecsTo(run.fakes.clock.now()) / 1000.0;
     // One line every two seconds of program time, give or take a tick.
@@ -778,9 +806,9 @@ void TestFrmOnline::seriesFillsTheListAtItsInterval()
     QVERIFY(lines.at(0).startsWith(QStringLiteral("00001 +012.3 mm   2026-03-08 16:06:")));
     QTest::qWait(600);
     QCOMPARE(w.measurementList().count(), listed); // stopped
-    QVERIFY(w.cmdControl[7]->isEnabled());
-    QVERIFY(w.OptionLumo[1]->isEnabled());
-    QVERIFY(!w.receiver().ListSaved);
+    QVERIFY(w.devicePanel().cmdControl[7]->isEnabled());
+    QVERIFY(w.devicePanel().OptionLumo[1]->isEnabled());
+    QVERIFY(!w.session().listSaved());
 }
 
 void TestFrmOnline::monitoringReactsToAValueAboveTheLimit()
@@ -791,22 +819,22 @@ void TestFrmOnline::monitoringReactsToAValueAboveTheLimit()
     QVERIFY(WaitForDevicePanel(w));
     QTemporaryDir folder;
     const QString log = folder.filePath(QStringLiteral("limits.txt"));
-    QTest::mouseClick(w.OptionLumo[1], Qt::LeftButton);
-    w.txtLumoGrenze[0]->setText(QStringLiteral("10"));
-    w.txtLumoAktion[0]->setText(QStringLiteral("/usr/bin/notify / above"));
-    w.txtLogfile->setText(log);
+    QTest::mouseClick(w.devicePanel().OptionLumo[1], Qt::LeftButton);
+    w.devicePanel().txtLumoGrenze[0]->setText(QStringLiteral("10"));
+    w.devicePanel().txtLumoAktion[0]->setText(QStringLiteral("/usr/bin/notify / above"));
+    w.devicePanel().txtLogfile->setText(log);
     FastClock clock(run.fakes.clock);
-    QTest::mouseClick(w.cmdControl[11], Qt::LeftButton);
-    QVERIFY(w.cmdControl[12]->isEnabled());
-    QVERIFY(!w.frmLumoUeberwachung2->isEnabled());
-    QVERIFY(QTest::qWaitFor([&] { return w.lblOnline[9]->text().startsWith(run.ctx.Text(664)); }, ArrivalTimeoutMs));
-    QCOMPARE(w.lblOnline[9]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QTest::mouseClick(w.devicePanel().cmdControl[11], Qt::LeftButton);
+    QVERIFY(w.devicePanel().cmdControl[12]->isEnabled());
+    QVERIFY(!w.devicePanel().frmLumoUeberwachung2->isEnabled());
+    QVERIFY(QTest::qWaitFor([&] { return w.devicePanel().lblOnline[9]->text().startsWith(run.ctx.Text(664)); }, ArrivalTimeoutMs));
+    QCOMPARE(w.devicePanel().lblOnline[9]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QCOMPARE(w.txtAnzeige->palette().color(QPalette::Text), QColor(255, 0, 0));
     QCOMPARE(run.fakes.shell.calls.size(), 1);
     QCOMPARE(run.fakes.shell.calls.at(0).file, QStringLiteral("/usr/bin/notify"));
     QCOMPARE(run.fakes.shell.calls.at(0).parameters, QStringLiteral("above"));
-    QTest::mouseClick(w.cmdControl[12], Qt::LeftButton);
-    QVERIFY(w.frmLumoUeberwachung2->isEnabled());
+    QTest::mouseClick(w.devicePanel().cmdControl[12], Qt::LeftButton);
+    QVERIFY(w.devicePanel().frmLumoUeberwachung2->isEnabled());
     const QStringList logLines = QString::fromLocal8Bit(ReadFile(log)).split(QStringLiteral("\r\n"));
     QCOMPARE(logLines.size(), 5); // start, the event, stop, the empty line after it, and the end
     QVERIFY(logLines.at(0).endsWith(run.ctx.Text(650) + QStringLiteral(" ") + QString(49, QLatin1Char('*'))));
@@ -832,12 +860,12 @@ void TestFrmOnline::refusedIntervalShowsThePointAndSaysWhy()
     run.start();
     frmOnline &w = run.window();
     QVERIFY(WaitForDevicePanel(w));
-    w.txtLumoIntervall->setText(typed);
-    QTest::mouseClick(w.cmdControl[7], Qt::LeftButton);
+    w.devicePanel().txtLumoIntervall->setText(typed);
+    QTest::mouseClick(w.devicePanel().cmdControl[7], Qt::LeftButton);
     QCOMPARE(run.fakes.messages.texts(), QStringList{run.ctx.Text(message)});
     QVERIFY(!run.ctx.Text(message).isEmpty());
-    QCOMPARE(w.txtLumoIntervall->text(), shown);
-    QVERIFY(w.cmdControl[7]->isEnabled() && !w.cmdControl[8]->isEnabled());
+    QCOMPARE(w.devicePanel().txtLumoIntervall->text(), shown);
+    QVERIFY(w.devicePanel().cmdControl[7]->isEnabled() && !w.devicePanel().cmdControl[8]->isEnabled());
 }
 
 void TestFrmOnline::emptiedLogFileNameStaysEmpty_data()
@@ -859,7 +887,7 @@ void TestFrmOnline::emptiedLogFileNameStaysEmpty()
     if (stored)
         Store().setValue(QStringLiteral("Onlinemode/Logfile"), name);
     run.start();
-    QCOMPARE(run.window().txtLogfile->text(), shown);
+    QCOMPARE(run.window().devicePanel().txtLogfile->text(), shown);
     // And so it is stored again at the end.
     run.fakes.messages.answerNext(MsgAnswer::Discard);
     run.window().close();

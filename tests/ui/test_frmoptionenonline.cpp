@@ -35,6 +35,7 @@
 namespace {
 
 const QString NoPort = QStringLiteral("COM0");
+// The protocols as the settings name them.
 const QString Protocol1 = QStringLiteral("Protokoll_1");
 const QString Protocol2 = QStringLiteral("Protokoll_2");
 const QString Protocol3 = QStringLiteral("Protokoll_3");
@@ -348,7 +349,7 @@ void TestFrmOptionenOnline::listClickSynchronises()
     Online online;
     online.ctx.OnlineDeviceName = online.ctx.Text(700);
     online.ctx.OnlineSettings = QStringLiteral("2400,n,7,2");
-    online.ctx.OnlineProtocol = Protocol1;
+    online.ctx.OnlineProtocol = ProtocolFromSetting(Protocol1);
     FrmOptionenOnline &dialog = online.open();
     QCOMPARE(dialog.Label1[3]->text(), QStringLiteral("9600,n,8,1"));
 
@@ -368,7 +369,7 @@ void TestFrmOptionenOnline::listClickSynchronises()
     QVERIFY(online.recorder.calls.isEmpty());
     QCOMPARE(online.ctx.OnlineDeviceName, online.ctx.Text(700));
     QCOMPARE(online.ctx.OnlineSettings, QStringLiteral("2400,n,7,2"));
-    QCOMPARE(online.ctx.OnlineProtocol, Protocol1);
+    QCOMPARE(ProtocolSetting(online.ctx.OnlineProtocol), Protocol1);
 }
 
 void TestFrmOptionenOnline::doubleClickApplies()
@@ -382,7 +383,7 @@ void TestFrmOptionenOnline::doubleClickApplies()
     QVERIFY(!dialog.isVisible());
     QCOMPARE(online.ctx.OnlineDeviceName, online.ctx.Text(703));
     QCOMPARE(online.ctx.OnlineSettings, QStringLiteral("4800,n,8,2"));
-    QCOMPARE(online.ctx.OnlineProtocol, Protocol2);
+    QCOMPARE(ProtocolSetting(online.ctx.OnlineProtocol), Protocol2);
     QCOMPARE(dialog.Label1[3]->text(), QStringLiteral("4800,n,8,2"));
     QCOMPARE(online.recorder.calls, (QStringList{"device control panel", "apply port"}));
 }
@@ -423,7 +424,8 @@ void TestFrmOptionenOnline::okAppliesEverySetting()
     QString atApply;
     online.recorder.onApply = [&] {
         atApply = QStringList{online.ctx.OnlinePort, online.ctx.OnlineDeviceName, online.ctx.OnlineSettings,
-                              online.ctx.OnlineProtocol, online.ctx.DecimalChar, online.ctx.ThousandsSeparator,
+                              ProtocolSetting(online.ctx.OnlineProtocol), online.ctx.DecimalChar,
+                              online.ctx.ThousandsSeparator,
                               dialog.isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden")}
                       .join(QLatin1Char('|'));
     };
@@ -511,7 +513,7 @@ void TestFrmOptionenOnline::closingDoesNotApply()
     online.ctx.OnlinePort = QStringLiteral("COM1");
     online.ctx.OnlineDeviceName = online.ctx.Text(700);
     online.ctx.OnlineSettings = QStringLiteral("2400,n,7,2");
-    online.ctx.OnlineProtocol = Protocol1;
+    online.ctx.OnlineProtocol = ProtocolFromSetting(Protocol1);
     online.ctx.SendKeyTab = false;
     FrmOptionenOnline &dialog = online.open();
     ChoosePort(dialog, QStringLiteral("COM4"));
@@ -527,7 +529,7 @@ void TestFrmOptionenOnline::closingDoesNotApply()
     QCOMPARE(online.ctx.OnlinePort, QStringLiteral("COM1"));
     QCOMPARE(online.ctx.OnlineDeviceName, online.ctx.Text(700));
     QCOMPARE(online.ctx.OnlineSettings, QStringLiteral("2400,n,7,2"));
-    QCOMPARE(online.ctx.OnlineProtocol, Protocol1);
+    QCOMPARE(ProtocolSetting(online.ctx.OnlineProtocol), Protocol1);
     QCOMPARE(online.ctx.DecimalChar, QStringLiteral(","));
     QVERIFY(online.recorder.calls.isEmpty());
     QVERIFY(online.ctx.SendKeyTab); // a check box was in effect at once

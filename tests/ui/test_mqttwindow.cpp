@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tavo Connect developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "DeviceControlPanel.h"
 #include "FrmOptionenOnline.h"
 #include "MosquittoBroker.h"
 #include "MqttOptionsPage.h"
@@ -90,11 +91,11 @@ private Q_SLOTS:
                  qPrintable(w.mqttPanel()->toolTip()));
 
         // A series lists its values; each one is published as listed.
-        w.txtLumoIntervall->setText(QStringLiteral("1"));
+        w.devicePanel().txtLumoIntervall->setText(QStringLiteral("1"));
         FastClock clock(run.fakes.clock);
-        QTest::mouseClick(w.cmdControl[7], Qt::LeftButton);
+        QTest::mouseClick(w.devicePanel().cmdControl[7], Qt::LeftButton);
         QVERIFY(run.waitForLines(3));
-        QTest::mouseClick(w.cmdControl[8], Qt::LeftButton);
+        QTest::mouseClick(w.devicePanel().cmdControl[8], Qt::LeftButton);
         const QStringList lines = run.lines();
         QVERIFY(subscriber.waitFor(base + "value", int(lines.size()), BrokerTimeoutMs));
         const auto values = subscriber.messagesOn(base + "value");
@@ -112,12 +113,12 @@ private Q_SLOTS:
         // Monitoring: started, above the limit, stopped, as the log has them.
         QTemporaryDir folder;
         const QString log = folder.filePath(QStringLiteral("limits.txt"));
-        QTest::mouseClick(w.OptionLumo[1], Qt::LeftButton);
-        w.txtLumoGrenze[0]->setText(QStringLiteral("10"));
-        w.txtLogfile->setText(log);
-        QTest::mouseClick(w.cmdControl[11], Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return w.lblOnline[9]->text().startsWith(run.ctx.Text(664)); }, BrokerTimeoutMs));
-        QTest::mouseClick(w.cmdControl[12], Qt::LeftButton);
+        QTest::mouseClick(w.devicePanel().OptionLumo[1], Qt::LeftButton);
+        w.devicePanel().txtLumoGrenze[0]->setText(QStringLiteral("10"));
+        w.devicePanel().txtLogfile->setText(log);
+        QTest::mouseClick(w.devicePanel().cmdControl[11], Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return w.devicePanel().lblOnline[9]->text().startsWith(run.ctx.Text(664)); }, BrokerTimeoutMs));
+        QTest::mouseClick(w.devicePanel().cmdControl[12], Qt::LeftButton);
         QVERIFY(subscriber.waitFor(base + "event", 3, BrokerTimeoutMs));
         const auto events = subscriber.messagesOn(base + "event");
         QCOMPARE(EventNames(events),

@@ -11,6 +11,7 @@
 #include "MeasurementList.h"
 #include "ModuleSimulatorHost.h"
 #include "OnlineRunFixture.h"
+#include "OnlineSession.h"
 #include "OnlineSimulatorHost.h"
 #include "PortMapping.h"
 #include "PortReconnector.h"
@@ -18,6 +19,7 @@
 #include "StableDeviceName.h"
 #include "TelegramReceiver.h"
 #include "TestEnvironment.h"
+#include "DeviceControlPanel.h"
 #include "frmOnline.h"
 
 #include <QAction>
@@ -104,10 +106,10 @@ struct ReconnectRun : OnlineRun
     }
 };
 
-QList<bool> ButtonStates(const frmOnline &w)
+QList<bool> ButtonStates(frmOnline &w)
 {
     QList<bool> enabled;
-    for (const QPushButton *button : w.cmdControl)
+    for (const QPushButton *button : w.devicePanel().cmdControl)
         enabled.append(button->isEnabled());
     return enabled;
 }
@@ -178,7 +180,7 @@ void TestReconnect::listGoesOnAfterTheDeviceReturns()
         const auto [number, value] = NumberAndValue(lines.at(i));
         QVERIFY2(number == i + 1 && value == i + 1, qPrintable(lines.at(i)));
     }
-    QCOMPARE(w.receiver().MeasurementCounter, qint64(lines.size()));
+    QCOMPARE(w.session().counter(), qint64(lines.size()));
     QVERIFY(run.fakes.messages.shown.isEmpty());
 
     // The engineers' trace tells of the loss and the return.
@@ -226,8 +228,8 @@ void TestReconnect::deviceControlGetsItsStartUpCommandsAgain()
     frmOnline &w = run.window();
     QVERIFY(WaitForDevicePanel(w));
     FastClock clock(run.fakes.clock);
-    w.txtLumoIntervall->setText(QStringLiteral("1"));
-    QTest::mouseClick(w.cmdControl[7], Qt::LeftButton);
+    w.devicePanel().txtLumoIntervall->setText(QStringLiteral("1"));
+    QTest::mouseClick(w.devicePanel().cmdControl[7], Qt::LeftButton);
     QVERIFY(run.waitForLines(3));
     const QList<bool> seriesButtons = ButtonStates(w);
     QVERIFY(!seriesButtons.at(0) && !seriesButtons.at(7) && seriesButtons.at(8));
@@ -237,7 +239,7 @@ void TestReconnect::deviceControlGetsItsStartUpCommandsAgain()
     run.instrument->clearRecords();
     QTest::qWait(1200);
     const int before = run.count();
-    QVERIFY(w.cmdControl[8]->isEnabled()); // the series still runs
+    QVERIFY(w.devicePanel().cmdControl[8]->isEnabled()); // the series still runs
 
     QVERIFY(run.plugIn());
     QVERIFY(run.waitForPanel(QStringLiteral("COM2")));
@@ -250,7 +252,7 @@ void TestReconnect::deviceControlGetsItsStartUpCommandsAgain()
     QCOMPARE(commands, QList<sim::DeviceCommand>{sim::DeviceCommand::RestOff});
     // The panel stays as the running series has it.
     QCOMPARE(ButtonStates(w), seriesButtons);
-    QCOMPARE(w.lblOnline[9]->text(), run.ctx.Text(645));
+    QCOMPARE(w.devicePanel().lblOnline[9]->text(), run.ctx.Text(645));
 
     const QStringList lines = run.lines();
     double last = 0;
@@ -270,8 +272,8 @@ void TestReconnect::idleDeviceControlIsResetAsAtTheStart()
     run.start();
     frmOnline &w = run.window();
     QVERIFY(WaitForDevicePanel(w));
-    QTest::mouseClick(w.cmdControl[2], Qt::LeftButton); // "Ruhe ein": the device rests
-    QVERIFY(!w.cmdControl[2]->isEnabled() && w.cmdControl[5]->isEnabled());
+    QTest::mouseClick(w.devicePanel().cmdControl[2], Qt::LeftButton); // "Ruhe ein": the device rests
+    QVERIFY(!w.devicePanel().cmdControl[2]->isEnabled() && w.devicePanel().cmdControl[5]->isEnabled());
     run.unplug();
     QVERIFY(run.waitForPanel(run.waitingText(), ArrivalTimeoutMs));
     run.instrument->clearRecords();
@@ -289,8 +291,8 @@ void TestReconnect::idleDeviceControlIsResetAsAtTheStart()
     for (qsizetype i = 1; i < commands.size(); ++i)
         QCOMPARE(commands.at(i), sim::DeviceCommand::RestOff);
     // The buttons as after the start-up reset.
-    QVERIFY(w.cmdControl[2]->isEnabled() && !w.cmdControl[5]->isEnabled());
-    QVERIFY(w.cmdControl[0]->isEnabled());
+    QVERIFY(w.devicePanel().cmdControl[2]->isEnabled() && !w.devicePanel().cmdControl[5]->isEnabled());
+    QVERIFY(w.devicePanel().cmdControl[0]->isEnabled());
     QVERIFY(run.fakes.messages.shown.isEmpty());
 }
 
@@ -304,24 +306,24 @@ void TestReconnect::monitoringLogsTheLossAndTheReturn()
     QVERIFY(WaitForDevicePanel(w));
     QTemporaryDir folder;
     const QString log = folder.filePath(QStringLiteral("night.csv"));
-    QTest::mouseClick(w.OptionLumo[1], Qt::LeftButton);
-    w.txtLumoGrenze[0]->setText(QStringLiteral("5000"));
-    w.txtLumoGrenze[1]->setText(QStringLiteral("-5000"));
-    w.txtLumoGrenze[4]->setText(QStringLiteral("2"));
-    w.txtLogfile->setText(log);
+    QTest::mouseClick(w.devicePanel().OptionLumo[1], Qt::LeftButton);
+    w.devicePanel().txtLumoGrenze[0]->setText(QStringLiteral("5000"));
+    w.devicePanel().txtLumoGrenze[1]->setText(QStringLiteral("-5000"));
+    w.devicePanel().txtLumoGrenze[4]->setText(QStringLiteral("2"));
+    w.devicePanel().txtLogfile->setText(log);
     FastClock clock(run.fakes.clock);
-    QTest::mouseClick(w.cmdControl[11], Qt::LeftButton);
-    QVERIFY(w.cmdControl[12]->isEnabled());
+    QTest::mouseClick(w.devicePanel().cmdControl[11], Qt::LeftButton);
+    QVERIFY(w.devicePanel().cmdControl[12]->isEnabled());
     QVERIFY(QTest::qWaitFor([&] { return !w.txtAnzeige->text().isEmpty(); }, ArrivalTimeoutMs));
 
     run.unplug();
     QVERIFY(run.waitForPanel(run.waitingText(), ArrivalTimeoutMs));
-    QVERIFY(QTest::qWaitFor([&] { return w.lblOnline[9]->text().startsWith(run.ctx.Text(663)); }, ArrivalTimeoutMs));
+    QVERIFY(QTest::qWaitFor([&] { return w.devicePanel().lblOnline[9]->text().startsWith(run.ctx.Text(663)); }, ArrivalTimeoutMs));
     QVERIFY(run.plugIn());
     QVERIFY(run.waitForPanel(QStringLiteral("COM2")));
-    QVERIFY(QTest::qWaitFor([&] { return w.lblOnline[9]->text() == run.ctx.Text(660); }, ReturnTimeoutMs));
-    QVERIFY(w.cmdControl[12]->isEnabled());
-    QTest::mouseClick(w.cmdControl[12], Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return w.devicePanel().lblOnline[9]->text() == run.ctx.Text(660); }, ReturnTimeoutMs));
+    QVERIFY(w.devicePanel().cmdControl[12]->isEnabled());
+    QTest::mouseClick(w.devicePanel().cmdControl[12], Qt::LeftButton);
 
     QStringList events;
     for (const QString &line : QString::fromLocal8Bit(ReadFile(log)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))

@@ -3,6 +3,7 @@
 
 #include "AppContext.h"
 #include "AppWindows.h"
+#include "DeviceControlPanel.h"
 #include "FakeSeams.h"
 #include "FrmMain.h"
 #include "KeystrokeOutput.h"
@@ -279,7 +280,7 @@ void TestStartWindows::exitSavesSettingsAndEnds()
 
     Run online;
     QVERIFY(online.start(QStringLiteral("/online")));
-    online.windows.online().txtLumoGrenze[0]->setText(QStringLiteral("30.5")); // the box holds the setting
+    online.windows.online().devicePanel().txtLumoGrenze[0]->setText(QStringLiteral("30.5")); // the box holds the setting
     online.windows.online().close();
     QVERIFY(online.windows.programEnded());
     QSettings store2(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"), QStringLiteral("Tavo Connect"));

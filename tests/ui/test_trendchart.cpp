@@ -14,9 +14,10 @@
 #include "MeasurementLine.h"
 #include "MeasurementList.h"
 #include "OnlineTrend.h"
-#include "TelegramReceiver.h"
+#include "OnlineSession.h"
 #include "TestEnvironment.h"
 #include "TrendPane.h"
+#include "DeviceControlPanel.h"
 #include "frmOnline.h"
 
 #include <QAction>
@@ -77,6 +78,13 @@ struct Run
         chart().refreshNow();
     }
     QString stamp() const { return TimeStamp(fakes.clock); }
+    // An instrument of the first protocol sends a value; the list takes it.
+    void list(QString valueText)
+    {
+        ctx.OnlineProtocol = TelegramProtocol::Protocol1;
+        valueText.replace(QStringLiteral(" mm"), QStringLiteral("mm"));
+        online().session().receive(QStringLiteral("\r\n") + valueText + QStringLiteral("\r\n"));
+    }
 };
 
 QList<double> Values(const QList<QList<QPointF>> &pieces)
@@ -127,10 +135,10 @@ void TestTrendChart::pointsFollowAppendsAndDeletions()
     frmOnline &w = run.online();
     run.showPlot();
     for (int i = 1; i <= 5; ++i) {
-        w.appendListLine(ListLine(i, QStringLiteral("+%1.00 mm").arg(i), run.stamp()));
+        run.list(QStringLiteral("+%1.00 mm").arg(i));
         run.fakes.clock.advanceSeconds(1);
     }
-    w.appendListLine(ListLine(6, QStringLiteral("TAVO READY"), run.stamp()));
+    run.list(QStringLiteral("TAVO READY"));
     run.chart().refreshNow();
     QCOMPARE(Values(run.chart().drawnPieces(0)), (QList<double>{1, 2, 3, 4, 5}));
 
@@ -150,7 +158,7 @@ void TestTrendChart::followsTheNewestUnlessMoved()
     frmOnline &w = run.online();
     run.showPlot();
     for (int i = 1; i <= 50; ++i) {
-        w.appendListLine(ListLine(i, QStringLiteral("+%1.00 mm").arg(i), run.stamp()));
+        run.list(QStringLiteral("+%1.00 mm").arg(i));
         run.fakes.clock.advanceSeconds(1);
     }
     TrendChartView &chart = run.chart();
@@ -160,7 +168,7 @@ void TestTrendChart::followsTheNewestUnlessMoved()
     chart.setShownRange(chart.xMinimum(), chart.xMinimum() + 10'000, 0, 10);
     QVERIFY(!chart.follows());
     QVERIFY(!w.trend().pane().cmdFollow->isChecked());
-    w.appendListLine(ListLine(51, QStringLiteral("+51.00 mm"), run.stamp()));
+    run.list(QStringLiteral("+51.00 mm"));
     chart.refreshNow();
     QVERIFY(chart.xMaximum() < newest); // the user's view stays
     w.trend().pane().cmdFollow->click();
@@ -177,12 +185,12 @@ void TestTrendChart::followsTheNewestUnlessMoved()
     const double x0 = chart.xMinimum();
     const double x1 = chart.xMaximum();
     run.fakes.clock.advanceSeconds(1);
-    w.appendListLine(ListLine(52, QStringLiteral("+52.00 mm"), run.stamp()));
+    run.list(QStringLiteral("+52.00 mm"));
     chart.refreshNow();
     QCOMPARE(chart.xMinimum(), x0);
     QCOMPARE(chart.xMaximum(), x1);
     run.fakes.clock.advanceSeconds(60);
-    w.appendListLine(ListLine(53, QStringLiteral("+53.00 mm"), run.stamp()));
+    run.list(QStringLiteral("+53.00 mm"));
     chart.refreshNow();
     const double later = w.trend().listFeed().points().x(52);
     QVERIFY(chart.xMinimum() <= oldest && later <= chart.xMaximum());
@@ -193,16 +201,16 @@ void TestTrendChart::limitsAndGapsWhileMonitoring()
     Run run;
     frmOnline &w = run.online();
     w.showDeviceControlPanel(true);
-    w.OptionLumo[1]->click();
-    w.txtLumoGrenze[0]->setText(QStringLiteral("5"));
-    w.txtLumoGrenze[1]->setText(QStringLiteral("-5"));
-    w.txtLumoGrenze[2]->setText(QStringLiteral("2"));
-    w.txtLumoGrenze[3]->setText(QStringLiteral("1"));
-    w.txtLumoGrenze[4]->setText(QStringLiteral("10"));
+    w.devicePanel().OptionLumo[1]->click();
+    w.devicePanel().txtLumoGrenze[0]->setText(QStringLiteral("5"));
+    w.devicePanel().txtLumoGrenze[1]->setText(QStringLiteral("-5"));
+    w.devicePanel().txtLumoGrenze[2]->setText(QStringLiteral("2"));
+    w.devicePanel().txtLumoGrenze[3]->setText(QStringLiteral("1"));
+    w.devicePanel().txtLumoGrenze[4]->setText(QStringLiteral("10"));
     // The log goes where the test cleans up, not into the working folder.
     QTemporaryDir logDir;
-    w.txtLogfile->setText(logDir.filePath(QStringLiteral("Monitoring.csv")));
-    w.cmdControl[11]->click();
+    w.devicePanel().txtLogfile->setText(logDir.filePath(QStringLiteral("Monitoring.csv")));
+    w.devicePanel().cmdControl[11]->click();
     run.showPlot();
     for (QLineSeries *line : run.chart().limitSeries())
         QCOMPARE(line->count(), 2);
@@ -211,20 +219,19 @@ void TestTrendChart::limitsAndGapsWhileMonitoring()
         levels.append(line->at(0).y());
     QCOMPARE(levels, (QList<double>{5, -5, 3, -4}));
 
-    TelegramReceiver &receiver = w.receiver();
-    const auto sample = [&](const QString &value) {
+    // The instrument of the second protocol measures, in tenths of a millimetre.
+    run.ctx.OnlineProtocol = TelegramProtocol::Protocol2;
+    const auto sample = [&](int tenths) {
         run.fakes.clock.advanceSeconds(1.5);
-        receiver.LastValueSeconds = float(run.fakes.clock.secondsSinceMidnight());
-        receiver.LastValueStamp = run.stamp();
-        w.showValue(value);
+        w.session().receive(QStringLiteral("dmm+%1\n\r").arg(tenths, 4, 10, QLatin1Char('0')));
         w.Timer2_Timer();
     };
-    sample(QStringLiteral("+001.0 mm "));
-    sample(QStringLiteral("+007.0 mm ")); // above the upper limit: alarm
+    sample(10);
+    sample(70); // above the upper limit: alarm
     // No value for longer than the disturbance time.
     run.fakes.clock.advanceSeconds(12);
     w.Timer2_Timer();
-    sample(QStringLiteral("+002.0 mm "));
+    sample(20);
     w.Timer2->stop();
     run.chart().refreshNow();
 
@@ -234,7 +241,7 @@ void TestTrendChart::limitsAndGapsWhileMonitoring()
     QCOMPARE(run.chart().alarmPoints().size(), 1);
     QCOMPARE(run.chart().alarmPoints().first().y(), 7.0);
 
-    w.cmdControl[12]->click();
+    w.devicePanel().cmdControl[12]->click();
     run.chart().refreshNow();
     for (QLineSeries *line : run.chart().limitSeries())
         QCOMPARE(line->count(), 0);
@@ -252,7 +259,7 @@ void TestTrendChart::hoverTellsTheListLine()
     frmOnline &w = run.online();
     run.showPlot();
     for (int i = 1; i <= 3; ++i) {
-        w.appendListLine(ListLine(i, QStringLiteral("+%1.50 mm").arg(i * 2), run.stamp()));
+        run.list(QStringLiteral("+%1.50 mm").arg(i * 2));
         run.fakes.clock.advanceSeconds(10);
     }
     TrendChartView &chart = run.chart();
@@ -279,7 +286,7 @@ void TestTrendChart::exportWritesPngAndSvg()
     frmOnline &w = run.online();
     run.showPlot();
     for (int i = 1; i <= 20; ++i) {
-        w.appendListLine(ListLine(i, QStringLiteral("+%1.00 mm").arg(i % 7), run.stamp()));
+        run.list(QStringLiteral("+%1.00 mm").arg(i % 7));
         run.fakes.clock.advanceSeconds(1);
     }
     QTemporaryDir dir;

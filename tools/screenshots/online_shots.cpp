@@ -11,6 +11,7 @@
 // the window that waits for its lost device).
 #include "StartApplication.h"
 #include "frmAnzeigeBig.h"
+#include "DeviceControlPanel.h"
 #include "frmOnline.h"
 #include "MeasurementList.h"
 #include "MonitoringTrendFeed.h"
@@ -125,16 +126,16 @@ void Drive(ShotTaker &shots, int protocol)
     }
     shots.require(WaitFor([&] { return w->frmControl[1]->isEnabled() && !w->txtAnzeige->text().isEmpty(); }),
                   "the end of the reset");
-    w->txtLumoIntervall->setText(QStringLiteral("1"));
-    w->cmdControl[7]->click();
+    w->devicePanel().txtLumoIntervall->setText(QStringLiteral("1"));
+    w->devicePanel().cmdControl[7]->click();
     shots.require(WaitFor([&] { return w->measurementList().count() >= 3; }), "three series values");
     shots.snap(QStringLiteral("p2-series"));
-    w->cmdControl[8]->click();
-    w->OptionLumo[1]->click();
-    w->txtLumoGrenze[0]->setText(QStringLiteral("5"));
-    w->txtLumoGrenze[1]->setText(QStringLiteral("-5"));
-    w->cmdControl[11]->click();
-    shots.require(WaitFor([&] { return w->lblOnline[9]->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }),
+    w->devicePanel().cmdControl[8]->click();
+    w->devicePanel().OptionLumo[1]->click();
+    w->devicePanel().txtLumoGrenze[0]->setText(QStringLiteral("5"));
+    w->devicePanel().txtLumoGrenze[1]->setText(QStringLiteral("-5"));
+    w->devicePanel().cmdControl[11]->click();
+    shots.require(WaitFor([&] { return w->devicePanel().lblOnline[9]->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }),
                   "the alarm");
     shots.snap(QStringLiteral("p2-alarm"));
     // The plot with the limits, the samples beyond them in the alarm colour.
