@@ -251,8 +251,8 @@ void DeviceControlPanel::applyTexts()
     cmdActionTest[5]->setText(ctx.Text(665));
     OptionLumo[0]->setText(ctx.Text(640));
     OptionLumo[1]->setText(ctx.Text(649));
-    if (!m_session.firmware().isEmpty())
-        lblOnline[5]->setText(m_session.firmware());
+    // The firmware line shows its heading until the instrument names its version.
+    lblOnline[5]->setText(m_session.firmware().isEmpty() ? ctx.Text(630) : m_session.firmware());
     showControlStates(m_session.controlStates());
     showStatus(m_session.statusText(), m_session.statusColour());
 }

@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -373,6 +374,28 @@ void frmOnline::FitIntoScreen()
         resize(fitted.size().shrunkBy(edges));
 }
 
+void frmOnline::KeepOnScreen()
+{
+    // A panel shown while the window was hidden counts only once the layout
+    // has been worked out again.
+    layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
+    FitIntoScreen();
+    if (!isVisible() || frameGeometry() == geometry()) {
+        CentreOnScreen(*this); // no frame yet: room for it on both sides
+        return;
+    }
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QPoint inside(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)),
+                        std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
+    if (inside != frame.topLeft())
+        move(inside);
+}
+
 void frmOnline::showWaitFrame(bool show)
 {
     frmWarten->setVisible(show);
@@ -411,6 +434,9 @@ void frmOnline::showDeviceControlPanel(bool deviceControl)
 {
     frmControl[0]->setVisible(!deviceControl);
     frmControl[1]->setVisible(deviceControl);
+    // The device panel needs more height than the product picture: the
+    // window grows now, not a moment later, and is kept on the screen.
+    KeepOnScreen();
 }
 
 frmAnzeigeBig &frmOnline::bigDisplay()
@@ -602,6 +628,14 @@ void frmOnline::mnuSend_Click()
 // Closing by any means asks about unsaved values first (save, leave without
 // saving, or stay), so closing the window never drops what was measured
 // unasked. Keystroke mode leaves at once: its values went to another program.
+// Laid out only now when it was hidden meanwhile: the device panel's height
+// counts from here.
+void frmOnline::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    KeepOnScreen();
+}
+
 void frmOnline::closeEvent(QCloseEvent *event)
 {
     if (m_windows.programEnded()) {

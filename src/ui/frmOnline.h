@@ -127,6 +127,7 @@ public:
     bool OfferUnsavedValues(int textIndex = 810);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -146,6 +147,8 @@ private:
     void showWaitFrame(bool show);
     void fitValueDisplay();
     void FitIntoScreen();
+    // Fitted, and moved inside the screen where it reaches off it.
+    void KeepOnScreen();
     void alignHeads(const QString &line);
     void showPublishingStatus();
 
