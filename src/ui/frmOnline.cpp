@@ -800,9 +800,7 @@ void frmOnline::alignHeads(const QString &line)
 
 void frmOnline::selectLastLine()
 {
-    const QModelIndex last = m_list->index(m_list->count() - 1);
-    lstMesswerte->setCurrentIndex(last);
-    lstMesswerte->scrollTo(last);
+    lstMesswerte->followNewest();
 }
 
 void frmOnline::setCounterPanel(const QString &text)
@@ -982,8 +980,7 @@ void frmOnline::waitHandlingEvents(int milliseconds)
 
 void frmOnline::cmdDelAkt_Click()
 {
-    const int selected = lstMesswerte->currentIndex().isValid() ? lstMesswerte->currentIndex().row() : -1;
-    const int select = DeleteSelected(*m_list, selected, m_receiver->ListSaved);
+    const int select = DeleteSelected(*m_list, lstMesswerte->chosenRow(), m_receiver->ListSaved);
     if (select >= 0)
         lstMesswerte->setCurrentIndex(m_list->index(select));
     m_receiver->MeasurementCounter = m_list->count();

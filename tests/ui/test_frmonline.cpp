@@ -51,6 +51,8 @@ private Q_SLOTS:
     void largeDisplayAboveOrBelow();
     void longValueKeepsTheDisplaysAndShowsItsStart();
     void deleteButtonsRenumber();
+    void deletionTakesTheLineTheUserChose_data();
+    void deletionTakesTheLineTheUserChose();
     void newestLineStaysInViewAtEveryTick_data();
     void newestLineStaysInViewAtEveryTick();
     void saveWritesTheListCancelIsQuietAFailureSays74();
@@ -300,6 +302,71 @@ void TestFrmOnline::deleteButtonsRenumber()
     QCOMPARE(run.window().measurementList().count(), 0);
     QCOMPARE(run.window().panel(5)->text(), QStringLiteral("0"));
     QVERIFY(run.window().receiver().ListSaved);
+}
+
+void TestFrmOnline::deletionTakesTheLineTheUserChose_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("click on a line") << "click";
+    QTest::newRow("click on the newest line") << "click newest";
+    QTest::newRow("arrow key") << "key up";
+}
+
+// A line the user chose stays chosen while values arrive, and the deletion
+// takes that line, never the newest one; Escape makes the list follow again.
+void TestFrmOnline::deletionTakesTheLineTheUserChose()
+{
+    QFETCH(QString, choice);
+    QList<double> values;
+    for (int i = 1; i <= 200; ++i)
+        values.append(i);
+    OnlineRun run(sim::OnlineProtocol::One, values, 50);
+    frmOnline &w = run.window();
+    run.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(run.waitForLines(4));
+    MeasurementListView *list = w.lstMesswerte;
+    int chosen = -1;
+    if (choice == QLatin1String("key up")) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up);
+        chosen = list->currentIndex().row();
+    } else {
+        chosen = choice == QLatin1String("click") ? 1 : list->currentIndex().row();
+        const QRect line = list->visualRect(w.measurementList().index(chosen));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
+    }
+    QVERIFY(chosen >= 0);
+    const QString chosenLine = w.measurementList().line(chosen);
+    const int countAtChoice = w.measurementList().count();
+    QVERIFY(run.waitForLines(countAtChoice + 5));
+    QCOMPARE(list->currentIndex().row(), chosen);
+    QCOMPARE(list->chosenRow(), chosen);
+
+    const QStringList before = run.lines();
+    QTest::mouseClick(w.cmdDelAkt, Qt::LeftButton);
+    const QStringList after = run.lines();
+    QVERIFY(after.size() >= before.size() - 1);
+    const auto valueOf = [](const QString &line) { return line.mid(line.indexOf(QLatin1Char(' '))); };
+    for (int row = 0; row < chosen; ++row)
+        QCOMPARE(after.at(row), before.at(row));
+    for (int row = chosen; row < before.size() - 1; ++row)
+        QCOMPARE(valueOf(after.at(row)), valueOf(before.at(row + 1)));
+    QVERIFY(!after.contains(chosenLine));
+    QVERIFY(!w.receiver().ListSaved);
+
+    // The neighbour selected after the deletion stays while values arrive.
+    const int kept = list->chosenRow();
+    QVERIFY(kept >= 0);
+    QVERIFY(run.waitForLines(after.size() + 3));
+    QCOMPARE(list->chosenRow(), kept);
+
+    // Escape hands the list back to the newest line.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(!list->userHasChosen());
+    QVERIFY(run.waitForLines(w.measurementList().count() + 2));
+    QCOMPARE(list->chosenRow(), w.measurementList().count() - 1);
 }
 
 void TestFrmOnline::newestLineStaysInViewAtEveryTick_data()
