@@ -1,5 +1,7 @@
 #include "MeasurementListView.h"
 
+#include "MeasurementListAccessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +17,7 @@ MeasurementListView::MeasurementListView(QWidget *parent)
     setSelectionBehavior(SelectRows);
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollMode(ScrollPerPixel);
+    InstallMeasurementListAccessibility();
 }
 
 void MeasurementListView::setModel(QAbstractItemModel *model)
@@ -230,6 +233,7 @@ void MeasurementListView::rowsInserted(const QModelIndex &parent, int start, int
     if (parent != rootIndex())
         return;
     widenFor(start, end);
+    AnnounceRowsInserted(*this, start, end);
     // Only the new lines need painting; following them scrolls the rest by blitting.
     const QRect added = visualRect(rowIndex(start)).united(visualRect(rowIndex(end)));
     if (added.intersects(viewport()->rect()))
@@ -317,6 +321,7 @@ void MeasurementListView::reset()
 {
     QAbstractItemView::reset();
     m_userChose = false;
+    AnnounceReset(*this);
 }
 
 void MeasurementListView::mousePressEvent(QMouseEvent *event)
@@ -353,3 +358,23 @@ void MeasurementListView::keyPressEvent(QKeyEvent *event)
     QAbstractItemView::keyPressEvent(event);
 }
 
+// ---- Screen readers -------------------------------------------------------
+
+void MeasurementListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    AnnounceCurrentLine(*this, current);
+}
+
+void MeasurementListView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    AnnounceSelection(*this, selected, deselected);
+}
+
+void MeasurementListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    if (parent == rootIndex())
+        AnnounceRowsRemoved(*this, start, end);
+}

@@ -555,6 +555,8 @@ void frmOnline::applyTexts()
     Label1->setText(m_ctx.AppName);
     alignHeads(m_headsLine); // the head texts changed
     lblTrademark->setText(QString(QChar(174)));
+    txtAnzeige->setAccessibleName(Caption(ctx, 933, QStringLiteral("Aktueller Messwert")));
+    lstMesswerte->setAccessibleName(Caption(ctx, 833, QStringLiteral("Messwerte")));
     PrepareForKeyboardAndScreenReaders(*this);
 }
 
