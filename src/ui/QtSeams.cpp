@@ -64,10 +64,20 @@ QString QtFilter(const QString &filter)
 
 } // namespace
 
+QWidget *DialogParent()
+{
+    QWidget *window = QApplication::activeModalWidget();
+    if (!window)
+        window = QApplication::activeWindow();
+    if (window && window->windowType() == Qt::Tool && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
 MsgAnswer QtMessages::show(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)
 {
     QMessageBox box(IconOf(icon), title.isEmpty() ? ApplicationTitle() : title, DisplayText(text), ButtonsOf(buttons),
-                    QApplication::activeWindow());
+                    DialogParent());
     PrepareMessageBox(box, buttons);
     return AnswerOf(box.exec());
 }
@@ -92,7 +102,7 @@ void PrepareMessageBox(QMessageBox &box, MsgButtons buttons)
 
 std::optional<QString> QtFileDialogs::saveFileName(const SaveDialogRequest &request)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDirectory, QtFilter(request.filter));
+    QFileDialog dialog(DialogParent(), request.title, request.initialDirectory, QtFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
@@ -106,7 +116,7 @@ std::optional<QString> QtFileDialogs::saveFileName(const SaveDialogRequest &requ
 
 bool QtFileDialogs::selectPrinter(QPrinter &printer)
 {
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    QPrintDialog dialog(&printer, DialogParent());
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     return dialog.exec() == QDialog::Accepted;

@@ -5,6 +5,10 @@
 class QMessageBox;
 class QWidget;
 
+// The window a dialog belongs to, so that it comes up above it: the active
+// one, but for a tool window (the large display) the window that owns it.
+QWidget *DialogParent();
+
 // Message boxes on the active window.
 class QtMessages final : public Messages
 {

@@ -30,9 +30,12 @@ QMargins FrameEdges(const QWidget &window)
 } // namespace
 
 frmAnzeigeBig::frmAnzeigeBig(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("frmAnzeigeBig"));
+    // A tool window of the online window: above it, yet below the program's
+    // dialogs; showing it leaves the keyboard where the user works.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     lblAnzeigeBig = new QLabel(this);
     lblAnzeigeBig->setObjectName(QStringLiteral("lblAnzeigeBig"));
     lblAnzeigeBig->setAlignment(Qt::AlignCenter);

@@ -18,6 +18,7 @@
 #include "ScreenPlacement.h"
 #include "Settings.h"
 #include "TelegramReceiver.h"
+#include "TrendPane.h"
 #include "Waits.h"
 #include "WindowParts.h"
 #include "frmAnzeigeBig.h"
@@ -246,6 +247,13 @@ void frmOnline::buildControls()
     // The trend plot on a tab beside the panels, so the list stays in view.
     m_trend = new OnlineTrend(m_ctx, *m_list, m_controls->monitor, this);
     mnuExtras->insertAction(mnuStrich2, m_trend->menuAction());
+    // A large display over the panels moves off the plot as it comes up.
+    connect(m_trend->menuAction(), &QAction::toggled, this, [this] {
+        const QWidget &plot = m_trend->pane();
+        if (m_bigDisplay && m_bigDisplay->isVisible() && plot.isVisible()
+            && m_bigDisplay->frameGeometry().intersects(QRect(plot.mapToGlobal(QPoint(0, 0)), plot.size())))
+            placeBigDisplay();
+    });
     tools->insertWidget(tools->actions().at(3), m_trend->toolButton());
     auto *layout = new QHBoxLayout(central);
     layout->addLayout(left, 3);
@@ -671,8 +679,11 @@ void frmOnline::showDeviceControlPanel(bool deviceControl)
 frmAnzeigeBig &frmOnline::bigDisplay()
 {
     if (!m_bigDisplay) {
-        m_bigDisplay = new frmAnzeigeBig;
+        m_bigDisplay = new frmAnzeigeBig(this);
         m_bigDisplay->setWindowTitle(m_ctx.Text(618));
+        // Clicked into, it still answers the window's shortcuts (Ctrl+S, Ctrl+Q ...).
+        for (QMenu *menu : {mnuFile, mnuExtras, mnInfo})
+            m_bigDisplay->addActions(menu->actions());
     }
     return *m_bigDisplay;
 }
@@ -1024,17 +1035,22 @@ void frmOnline::Toolbar1_Click(int index)
         if (bigDisplay().isVisible()) {
             bigDisplay().hide();
         } else {
-            // Without room beside the window, the product picture may be covered.
-            const QRect picture = frmControl[0]->isVisible()
-                                      ? QRect(frmControl[0]->mapToGlobal(QPoint(0, 0)), frmControl[0]->size())
-                                      : QRect();
-            bigDisplay().placeBeside(*this, m_ctx.Text(618), txtAnzeige->text(), picture);
+            placeBigDisplay();
             bigDisplay().show();
         }
         break;
     case 3: mnuFileExit_Click(); break;
     default: break;
     }
+}
+
+// Without room beside the window the display may cover the product picture,
+// else the value box, which shows the same value; never the plot or controls.
+void frmOnline::placeBigDisplay()
+{
+    const auto onScreen = [](const QWidget *widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
+    const QRect coverable = frmControl[0]->isVisible() ? onScreen(frmControl[0]) : onScreen(txtAnzeige);
+    bigDisplay().placeBeside(*this, m_ctx.Text(618), txtAnzeige->text(), coverable);
 }
 
 void frmOnline::mnuSettings_Click()

@@ -201,6 +201,7 @@ private:
     // The waiting frame over the list, placed at once.
     void showWaitFrame(bool show);
     void fitValueDisplay();
+    void placeBigDisplay();
     void FitIntoScreen();
     void alignHeads(const QString &line);
     void showPublishingStatus();

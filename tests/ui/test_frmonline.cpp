@@ -10,16 +10,20 @@
 #include "ModalDriver.h"
 #include "OnlineRunFixture.h"
 #include "OnlineSimulatorHost.h"
+#include "OnlineTrend.h"
 #include "PortMapping.h"
 #include "PseudoTerminal.h"
+#include "QtSeams.h"
 #include "TelegramReceiver.h"
 #include "TestEnvironment.h"
+#include "TrendPane.h"
 #include "WindowParts.h"
 #include "frmAnzeigeBig.h"
 #include "frmOnline.h"
 #include "frmSplash.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -49,6 +53,7 @@ private Q_SLOTS:
     void firstStartShowsAboutThenOptionsWithoutOpening();
     void protocol2StartResetsThenLeavesRest();
     void largeDisplayAboveOrBelow();
+    void largeDisplayLeavesKeysAndDialogsToTheWindow();
     void longValueKeepsTheDisplaysAndShowsItsStart();
     void deleteButtonsRenumber();
     void deletionTakesTheLineTheUserChose_data();
@@ -245,6 +250,58 @@ void TestFrmOnline::largeDisplayAboveOrBelow()
     QCoreApplication::processEvents();
     QVERIFY(area.contains(big.frameGeometry()));
     QVERIFY(big.frameGeometry().top() >= w.geometry().top());
+}
+
+// The large display is the online window's tool window: dialogs come up
+// above it, showing it leaves the keyboard with the window (Ctrl+S saves),
+// and where the screen leaves no room it keeps clear of the trend plot.
+void TestFrmOnline::largeDisplayLeavesKeysAndDialogsToTheWindow()
+{
+    OnlineRun run(sim::OnlineProtocol::One);
+    run.start();
+    frmOnline &w = run.window();
+    w.setGeometry(w.screen()->availableGeometry().adjusted(0, 30, 0, 0));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(run.waitForLines(2));
+    QWidget *focus = QApplication::focusWidget();
+
+    QTest::mouseClick(w.Toolbar1[2], Qt::LeftButton);
+    frmAnzeigeBig &big = w.bigDisplay();
+    QVERIFY(big.isVisible());
+    QCOMPARE(big.windowType(), Qt::Tool);
+    QCOMPARE(big.parentWidget(), &w);
+    QVERIFY(!big.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(big.testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(QApplication::focusWidget(), focus);
+
+    run.fakes.fileDialogs.fileNames.push_back(std::nullopt);
+    QTest::keySequence(&w, QKeySequence::Save);
+    QCOMPARE(run.fakes.fileDialogs.saveRequests.size(), 1);
+    // Clicked into, the display still takes the window's shortcuts, and a
+    // dialog asked for then belongs to the online window.
+    big.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&big));
+    QCOMPARE(DialogParent(), &w);
+    run.fakes.fileDialogs.fileNames.push_back(std::nullopt);
+    QTest::keySequence(&big, QKeySequence::Save);
+    QCOMPARE(run.fakes.fileDialogs.saveRequests.size(), 2);
+
+    const auto onScreen = [](const QWidget &widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); };
+    const QWidget &plot = w.trend().pane();
+    w.trend().menuAction()->trigger();
+    QVERIFY(plot.isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(!big.frameGeometry().intersects(onScreen(plot)));
+    QVERIFY(!big.frameGeometry().intersects(onScreen(*w.lstMesswerte)));
+    w.trend().menuAction()->trigger();
+    QTest::mouseClick(w.Toolbar1[2], Qt::LeftButton);
+    QVERIFY(!big.isVisible());
+    // Shown while the plot is up, it does not cover it either.
+    w.trend().menuAction()->trigger();
+    QTest::mouseClick(w.Toolbar1[2], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!big.frameGeometry().intersects(onScreen(plot)));
 }
 
 // A long value neither widens the large display nor pushes later values
