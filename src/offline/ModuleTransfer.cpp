@@ -31,6 +31,7 @@ const QString ReadFirstCommand = QStringLiteral("$R") + QStringLiteral("000");
 const QString ReadNextCommand = QStringLiteral("$N");
 constexpr QChar DataLetter = QLatin1Char('R');
 constexpr int LastAddress = ModuleSize - 1;
+constexpr int ModuleEmptyText = 927;
 
 constexpr LetterOutcome DelRamOutcomes[] = {
     {'O', 0, "DelRam OK erhalten", 51, MsgIcon::None},
@@ -359,16 +360,29 @@ void ModuleTransfer::analyzeReadDat(QChar letter, const QString &line)
     }
 
     global_adr_cnt = 0;
-    m_ctx.messages().show(m_ctx.Text(58));
+    // A cleared module is said to be empty rather than listed as values of 0.
+    const bool empty = ImageHoldsNoValues(global_rcv_data);
+    if (empty)
+        m_ctx.messages().show(m_ctx.Text(ModuleEmptyText), MsgButtons::Ok, MsgIcon::Information);
+    else
+        m_ctx.messages().show(m_ctx.Text(58));
     m_window.setProgress(0);
     global_transfer_status = 1;
     m_window.setSaveEnabled(true);
-    Trace(m_ctx, QStringLiteral("Speichermodul eingelesen - EvaluateData aufrufen"));
-    if (const auto lines = EvaluateData(m_ctx, global_rcv_data, global_values))
-        m_window.appendValueLines(*lines);
-    Trace(m_ctx, QStringLiteral("Speichermodul eingelesen - EvaluateData beendet"));
+    if (empty) {
+        Trace(m_ctx, QStringLiteral("Speichermodul eingelesen - Speicher ist leer"));
+        global_values.fill(MeasValue{});
+        m_ctx.LastValueIndex = 0;
+        m_window.appendValueLines({});
+    } else {
+        Trace(m_ctx, QStringLiteral("Speichermodul eingelesen - EvaluateData aufrufen"));
+        if (const auto lines = EvaluateData(m_ctx, global_rcv_data, global_values))
+            m_window.appendValueLines(*lines);
+        Trace(m_ctx, QStringLiteral("Speichermodul eingelesen - EvaluateData beendet"));
+    }
     m_window.EnableAll();
-    global_Saved = false;
+    // Nothing listed is nothing to save.
+    global_Saved = empty;
     m_window.setBusy(false);
 }
 

@@ -332,6 +332,14 @@ void TestCommandLine::batteryAndClear()
     QVERIFY2(cleared.out.contains(QStringLiteral("The memory module has been cleared.")), qPrintable(cleared.out));
     const sim::ModuleImage image = module.image();
     QVERIFY(std::all_of(image.begin(), image.end(), [](quint8 byte) { return byte == 0; }));
+    // The cleared module is read as empty: said so, no list, no files.
+    QTemporaryDir emptied;
+    const QString dat = emptied.filePath(QStringLiteral("empty.dat"));
+    const CliResult readEmpty = RunCli({QStringLiteral("read"), QStringLiteral("--print-list"), QStringLiteral("--out"), dat}, env());
+    QCOMPARE(readEmpty.exitCode, 0);
+    QVERIFY2(readEmpty.err.contains(QStringLiteral("The memory module holds no values.")), qPrintable(readEmpty.err));
+    QVERIFY2(readEmpty.out.trimmed().isEmpty(), qPrintable(readEmpty.out));
+    QVERIFY(QDir(emptied.path()).isEmpty());
 
     sim::ModuleFaults silent;
     silent.silent = true;

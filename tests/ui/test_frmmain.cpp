@@ -99,6 +99,8 @@ private Q_SLOTS:
     void exitWithUnsavedValuesSaveCancelled();
     void exitCancelledStays();
     void emptyListIsNeverOfferedForSaving();
+    void emptyModuleListsNothing_data();
+    void emptyModuleListsNothing();
     void optionsDialogUsableWhenShownAgain();
     void printerChoiceOutlivesThePrintRun();
     void keyboardOrderAndQuitShortcut();
@@ -311,6 +313,43 @@ void TestFrmMain::emptyListIsNeverOfferedForSaving()
     QVERIFY(run.windows.programEnded());
     QCOMPARE(run.fakes.messages.shown.size(), messagesBefore);
     QVERIFY(!run.fakes.messages.texts().contains(run.ctx.Text(810)));
+}
+
+void TestFrmMain::emptyModuleListsNothing_data()
+{
+    QTest::addColumn<QString>("emptiedBy");
+    QTest::newRow("clear memory") << "clear";
+    QTest::newRow("erased memory") << "erased";
+}
+
+// A module with nothing in it says so: no lines, nothing to save on leaving.
+void TestFrmMain::emptyModuleListsNothing()
+{
+    QFETCH(QString, emptiedBy);
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    QVERIFY(run.read());
+    QCOMPARE(run.window().List1->count(), 250);
+    if (emptiedBy == QLatin1String("clear")) {
+        run.fakes.messages.answerNext(MsgAnswer::Yes);
+        QTest::mouseClick(run.window().BtnDelRam, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return run.fakes.messages.texts().last() == run.ctx.Text(51); }, ReadTimeoutMs));
+    } else {
+        sim::ModuleImage erased;
+        erased.fill(0xFF);
+        run.module->setImage(erased);
+    }
+    run.fakes.messages.answerNext(MsgAnswer::Discard); // the values of the first read
+    QVERIFY(run.read());
+    QCOMPARE(run.fakes.messages.texts().last(), run.ctx.Text(927));
+    QCOMPARE(run.fakes.messages.shown.last().icon, MsgIcon::Information);
+    QVERIFY(!run.fakes.messages.texts().contains(run.ctx.Text(60)));
+    QCOMPARE(run.window().List1->count(), 0);
+    QVERIFY(run.window().transfer().global_Saved);
+    const qsizetype messagesBefore = run.fakes.messages.shown.size();
+    run.window().MnExit->trigger();
+    QVERIFY(run.windows.programEnded());
+    QCOMPARE(run.fakes.messages.shown.size(), messagesBefore);
 }
 
 void TestFrmMain::optionsDialogUsableWhenShownAgain()
