@@ -158,12 +158,19 @@ void ModuleTransfer::BtnDelRam_Click()
 
 void ModuleTransfer::BtnRdData_Click()
 {
-    // An empty list (a read that got no answer) is nothing to save.
-    if (!global_Saved && m_window.holdsValues()
-        && m_ctx.messages().show(m_ctx.Text(75), MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
-        const SaveResult saved = m_window.saveValues();
-        if (!saved) {
-            ReportSaveFailure(m_ctx, saved);
+    // An empty list (a read that got no answer) is nothing to save. As at
+    // the exit, the user may also keep the values and not read.
+    if (!global_Saved && m_window.holdsValues()) {
+        switch (m_ctx.messages().show(m_ctx.Text(75), MsgButtons::SaveDiscardCancel, MsgIcon::Question)) {
+        case MsgAnswer::Save:
+            if (const SaveResult saved = m_window.saveValues(); !saved) {
+                ReportSaveFailure(m_ctx, saved);
+                return;
+            }
+            break;
+        case MsgAnswer::Discard:
+            break;
+        default:
             return;
         }
     }
