@@ -1,5 +1,10 @@
 #include "Seams.h"
 
+bool Shell::openDocument(const QString &file, const QString &workingDirectory, std::function<void()>)
+{
+    return open(file, QString(), workingDirectory);
+}
+
 double Clock::secondsSinceMidnight() const
 {
     const QTime time = now().time();

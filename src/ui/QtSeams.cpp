@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -120,6 +121,41 @@ bool QtFileDialogs::selectPrinter(QPrinter &printer)
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool DesktopShell::openDocument(const QString &file, const QString &workingDirectory, std::function<void()> notOpened)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    QFileInfo info(file);
+    if (info.isRelative())
+        info.setFile(QDir(workingDirectory).filePath(file));
+    if (!opener.isEmpty() && info.isFile()) {
+        // Watched without blocking: xdg-open may stay until the browser ends.
+        auto *process = new QProcess;
+        process->setProgram(opener);
+        process->setArguments({info.absoluteFilePath()});
+        process->setWorkingDirectory(workingDirectory);
+        // No pipes that would outlive the program; its complaint is ours to tell.
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process, [process, notOpened](int code, QProcess::ExitStatus status) {
+            if ((status != QProcess::NormalExit || code != 0) && notOpened)
+                notOpened();
+            process->deleteLater();
+        });
+        QObject::connect(process, &QProcess::errorOccurred, process, [process, notOpened](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            if (notOpened)
+                notOpened();
+            process->deleteLater();
+        });
+        process->start();
+        return true;
+    }
+#endif
+    return open(file, QString(), workingDirectory);
 }
 
 bool DesktopShell::open(const QString &file, const QString &parameters, const QString &workingDirectory)

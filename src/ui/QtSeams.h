@@ -32,6 +32,9 @@ class DesktopShell final : public Shell
 {
 public:
     bool open(const QString &file, const QString &parameters, const QString &workingDirectory) override;
+    // Where the desktop has xdg-open, its exit status tells whether the
+    // document opened (it fails when no program handles the document).
+    bool openDocument(const QString &file, const QString &workingDirectory, std::function<void()> notOpened) override;
 };
 
 // The real platform services of one program run.

@@ -257,13 +257,16 @@ UnsavedValuesChoice AskAboutUnsavedValues(const AppContext &ctx, int textIndex)
 void OpenHelp(const AppContext &ctx)
 {
     const QString document = ctx.Text(77);
-    if (ctx.shell().open(document, QString(), ctx.dataDirectory()))
-        return;
     const QString path = QDir::toNativeSeparators(QDir(ctx.dataDirectory()).filePath(document));
     QString text = ctx.Text(832);
     if (text.isEmpty())
         text = QStringLiteral("Die Hilfe konnte nicht geöffnet werden.\rSie liegt in der Datei:\r%1");
-    ctx.messages().show(text.replace(QStringLiteral("%1"), path), MsgButtons::Ok, MsgIcon::Information);
+    text.replace(QStringLiteral("%1"), path);
+    // The opener may fail only after it started (no browser): told then.
+    Messages *messages = &ctx.messages();
+    const auto tell = [messages, text] { messages->show(text, MsgButtons::Ok, MsgIcon::Information); };
+    if (!ctx.shell().openDocument(document, ctx.dataDirectory(), tell))
+        tell();
 }
 
 QString Caption(const AppContext &ctx, int index, const QString &builtIn)

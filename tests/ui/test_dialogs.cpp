@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -190,6 +191,8 @@ private Q_SLOTS:
     void ownIconsWithoutATheme();
     void aboutBoxAndFramesAsDesigned();
     void statusPanelsFitAtMinimumSize();
+    void documentOpenerFailureIsTold_data();
+    void documentOpenerFailureIsTold();
 };
 
 void TestDialogs::cleanup()
@@ -467,6 +470,51 @@ void TestDialogs::statusPanelsFitAtMinimumSize()
     QVERIFY(online.panel(5)->geometry().right() < online.mqttPanel()->geometry().left());
     QVERIFY(online.mqttPanel()->width() >= online.mqttPanel()->minimumSizeHint().width());
     QVERIFY(online.mqttPanel()->geometry().right() <= online.statusBar()->width());
+}
+
+void TestDialogs::documentOpenerFailureIsTold_data()
+{
+    QTest::addColumn<int>("openerExit");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("a browser opened it") << 0 << false;
+    QTest::newRow("no program for the document") << 3 << true;
+    QTest::newRow("the program failed") << 4 << true;
+}
+
+// The desktop's opener runs on; its exit status says later whether the
+// document could be shown.
+void TestDialogs::documentOpenerFailureIsTold()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    QFETCH(int, openerExit);
+    QFETCH(bool, told);
+    QTemporaryDir folder;
+    const QString opener = folder.filePath(QStringLiteral("xdg-open"));
+    QFile script(opener);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1/opened\"\nexit %2\n").arg(folder.path()).arg(openerExit).toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QFile document(folder.filePath(QStringLiteral("help_en.html")));
+    QVERIFY(document.open(QIODevice::WriteOnly));
+    document.close();
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folder.path().toLocal8Bit() + ':' + path);
+    DesktopShell shell;
+    bool notOpened = false;
+    const bool started = shell.openDocument(QStringLiteral("help_en.html"), folder.path(), [&] { notOpened = true; });
+    qputenv("PATH", path);
+    QVERIFY(started);
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(folder.filePath(QStringLiteral("opened"))); }));
+    QTest::qWait(200);
+    if (told)
+        QTRY_VERIFY(notOpened);
+    else
+        QVERIFY(!notOpened);
+#else
+    QSKIP("xdg-open is the opener of Linux desktops");
+#endif
 }
 
 QTEST_MAIN(TestDialogs)

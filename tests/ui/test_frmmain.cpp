@@ -440,6 +440,12 @@ void TestFrmMain::helpWithoutOpenerTellsWhereItIs()
     const qsizetype before = run.fakes.messages.shown.size();
     run.window().mnHelp->trigger();
     QCOMPARE(run.fakes.messages.shown.size(), before);
+
+    // The opener started, then found no program for the document.
+    QVERIFY(run.fakes.shell.lastNotOpened);
+    run.fakes.shell.lastNotOpened();
+    QCOMPARE(run.fakes.messages.shown.size(), before + 1);
+    QVERIFY2(run.fakes.messages.texts().last().contains(path), qPrintable(run.fakes.messages.texts().last()));
 }
 
 void TestFrmMain::stopDuringARead()
