@@ -72,6 +72,10 @@ void FrmMain::buildMenus()
 {
     QMenuBar *bar = menuBar();
     MnFile = AddMenu(bar, "MnFile");
+    mnRdData = AddAction(MnFile, "mnRdData");
+    mnChkBat = AddAction(MnFile, "mnChkBat");
+    mnDelRam = AddAction(MnFile, "mnDelRam");
+    mnStrichModul = AddSeparator(MnFile, "mnStrichModul");
     mnSave = AddAction(MnFile, "mnSave");
     mnSave->setShortcut(QKeySequence::Save);
     mnprint = AddAction(MnFile, "mnprint");
@@ -96,6 +100,9 @@ void FrmMain::buildMenus()
     mnHelp = AddAction(mnInfo, "mnHelp");
     mnHelp->setShortcut(QKeySequence::HelpContents);
 
+    connect(mnRdData, &QAction::triggered, &m_transfer, &ModuleTransfer::BtnRdData_Click);
+    connect(mnChkBat, &QAction::triggered, &m_transfer, &ModuleTransfer::BtnChkBat_Click);
+    connect(mnDelRam, &QAction::triggered, &m_transfer, &ModuleTransfer::BtnDelRam_Click);
     connect(mnSave, &QAction::triggered, this, &FrmMain::mnSave_Click);
     connect(mnprint, &QAction::triggered, this, &FrmMain::mnprint_Click);
     connect(MnExit, &QAction::triggered, this, &FrmMain::MnExit_Click);
@@ -202,6 +209,9 @@ void FrmMain::applyTexts()
     Label2->setText(ctx.Text(18));
     Label4->setText(ctx.Text(20));
     MnFile->setTitle(ctx.Text(8));
+    mnRdData->setText(ctx.Text(13));
+    mnChkBat->setText(ctx.Text(11));
+    mnDelRam->setText(ctx.Text(12));
     mnSave->setText(ctx.Text(44));
     mnprint->setText(ctx.Text(81));
     MnExit->setText(ctx.Text(45));
@@ -225,6 +235,7 @@ void FrmMain::applyTexts()
     List1->setAccessibleName(Caption(ctx, 833, QStringLiteral("Messwerte")));
     ProgressBar1->setAccessibleName(Caption(ctx, 834, QStringLiteral("Fortschritt der Übertragung")));
     PrepareForKeyboardAndScreenReaders(*this);
+    GiveButtonMnemonics({BtnRdData, cmdStopRead, BtnChkBat, BtnDelRam}, MnemonicLetters(menuBar()));
 }
 
 void FrmMain::FrmMainLaden()
@@ -316,11 +327,18 @@ void FrmMain::RedisplayValues()
     List1->addItems(DisplayData(m_ctx, m_transfer.global_values));
 }
 
-void FrmMain::EnableAll()
+void FrmMain::setModuleCommandsEnabled(bool enabled)
 {
     for (QWidget *control : {static_cast<QWidget *>(BtnChkBat), static_cast<QWidget *>(BtnDelRam),
                              static_cast<QWidget *>(BtnRdData)})
-        control->setEnabled(true);
+        control->setEnabled(enabled);
+    for (QAction *entry : {mnChkBat, mnDelRam, mnRdData})
+        entry->setEnabled(enabled);
+}
+
+void FrmMain::EnableAll()
+{
+    setModuleCommandsEnabled(true);
     for (QMenu *menu : {MnFile, MnExtra, mnInfo})
         menu->menuAction()->setEnabled(true);
     for (QToolButton *button : Toolbar1) {
@@ -333,9 +351,7 @@ void FrmMain::EnableAll()
 
 void FrmMain::DisableAll()
 {
-    for (QWidget *control : {static_cast<QWidget *>(BtnChkBat), static_cast<QWidget *>(BtnDelRam),
-                             static_cast<QWidget *>(BtnRdData)})
-        control->setEnabled(false);
+    setModuleCommandsEnabled(false);
     for (QMenu *menu : {MnFile, MnExtra, mnInfo})
         menu->menuAction()->setEnabled(false);
     for (QToolButton *button : Toolbar1) {
@@ -346,9 +362,7 @@ void FrmMain::DisableAll()
 
 void FrmMain::DisableExSet()
 {
-    BtnChkBat->setEnabled(false);
-    BtnDelRam->setEnabled(false);
-    BtnRdData->setEnabled(false);
+    setModuleCommandsEnabled(false);
 }
 
 void FrmMain::setStopVisible(bool visible)

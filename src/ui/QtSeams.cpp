@@ -99,6 +99,8 @@ void PrepareMessageBox(QMessageBox &box, MsgButtons buttons)
                         : buttons == MsgButtons::AbortRetryIgnore ? QMessageBox::Abort
                         : buttons == MsgButtons::SaveDiscardCancel ? QMessageBox::Cancel
                                                                   : QMessageBox::Ok);
+    // Qt names Yes and No with a mnemonic, Save, Discard and Cancel without.
+    GiveButtonMnemonics(box.buttons());
 }
 
 std::optional<QString> QtFileDialogs::saveFileName(const SaveDialogRequest &request)

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -554,6 +555,27 @@ const QRegularExpression &MnemonicMark()
     return mark;
 }
 
+// The text with a mark before its first letter not in taken, which gets it.
+QString WithFreeMnemonic(QString text, QString &taken)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar letter = text.at(i).toLower();
+        if (letter.isLetterOrNumber() && !taken.contains(letter)) {
+            taken.append(letter);
+            text.insert(i, QLatin1Char('&'));
+            break;
+        }
+    }
+    return text;
+}
+
+// The lower-case letter after the mark of a text; none without a mark.
+QString MarkedLetter(const QString &text)
+{
+    const QRegularExpressionMatch match = MnemonicMark().match(text);
+    return match.hasMatch() ? QString(text.at(match.capturedStart() + 1).toLower()) : QString();
+}
+
 // The entries of a menu (or the titles of a menu bar) get the first letter of
 // their text that no sibling uses yet.
 void GiveMnemonicsTo(QWidget *menu)
@@ -571,14 +593,7 @@ void GiveMnemonicsTo(QWidget *menu)
             continue;
         QString text = action->menu() ? action->menu()->title() : action->text();
         if (!text.isEmpty() && !MnemonicMark().match(text).hasMatch()) {
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                const QChar letter = text.at(i).toLower();
-                if (letter.isLetterOrNumber() && !taken.contains(letter)) {
-                    taken.append(letter);
-                    text.insert(i, QLatin1Char('&'));
-                    break;
-                }
-            }
+            text = WithFreeMnemonic(text, taken);
             if (action->menu())
                 action->menu()->setTitle(text);
             else
@@ -633,12 +648,35 @@ void GiveMnemonics(QMenuBar *bar)
     GiveMnemonicsTo(bar);
 }
 
+void GiveButtonMnemonics(const QList<QAbstractButton *> &buttons, const QString &taken)
+{
+    QString used = taken;
+    for (const QAbstractButton *button : buttons)
+        used += MarkedLetter(button->text());
+    for (QAbstractButton *button : buttons) {
+        if (!button->text().isEmpty() && MarkedLetter(button->text()).isEmpty())
+            button->setText(WithFreeMnemonic(button->text(), used));
+    }
+}
+
+QString MnemonicLetters(const QMenuBar *bar)
+{
+    QString letters;
+    for (const QAction *action : bar->actions())
+        letters += MarkedLetter(action->menu() ? action->menu()->title() : action->text());
+    return letters;
+}
+
 void PrepareForKeyboardAndScreenReaders(QWidget &window)
 {
     if (auto *main = qobject_cast<QMainWindow *>(&window)) {
         GiveMnemonics(main->menuBar());
-        if (main->centralWidget())
+        if (main->centralWidget()) {
             TabOrderAsLaidOut(*main->centralWidget());
+            // Outside a dialog a push button takes Enter only when told to.
+            for (QPushButton *button : main->centralWidget()->findChildren<QPushButton *>())
+                button->setAutoDefault(true);
+        }
     } else {
         TabOrderAsLaidOut(window);
     }

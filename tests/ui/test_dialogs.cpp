@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -193,6 +194,8 @@ private Q_SLOTS:
     void statusPanelsFitAtMinimumSize();
     void documentOpenerFailureIsTold_data();
     void documentOpenerFailureIsTold();
+    void messageBoxButtonsHaveMnemonics_data();
+    void messageBoxButtonsHaveMnemonics();
 };
 
 void TestDialogs::cleanup()
@@ -515,6 +518,38 @@ void TestDialogs::documentOpenerFailureIsTold()
 #else
     QSKIP("xdg-open is the opener of Linux desktops");
 #endif
+}
+
+void TestDialogs::messageBoxButtonsHaveMnemonics_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("english") << "english";
+    QTest::newRow("german") << "german";
+    QTest::newRow("french") << "french";
+    QTest::newRow("spain") << "spain";
+}
+
+// Every button of a question answers to Alt and a letter of its own.
+void TestDialogs::messageBoxButtonsHaveMnemonics()
+{
+    QFETCH(QString, language);
+    LoadQtTranslations(language);
+    for (const MsgButtons buttons : {MsgButtons::SaveDiscardCancel, MsgButtons::YesNo, MsgButtons::AbortRetryIgnore}) {
+        QStringList letters;
+        OnNextMessageBox([&](QMessageBox &box) {
+            for (QAbstractButton *button : box.buttons()) {
+                const QString text = button->text();
+                const qsizetype mark = text.indexOf(QLatin1Char('&'));
+                if (mark >= 0 && mark + 1 < text.size())
+                    letters.append(text.at(mark + 1).toLower());
+            }
+            box.reject();
+        });
+        QtMessages messages;
+        messages.show(QStringLiteral("Question"), buttons, MsgIcon::Question, QString());
+        QCOMPARE(letters.size(), buttons == MsgButtons::YesNo ? 2 : 3);
+        QCOMPARE(QSet<QString>(letters.cbegin(), letters.cend()).size(), letters.size());
+    }
 }
 
 QTEST_MAIN(TestDialogs)

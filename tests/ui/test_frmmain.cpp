@@ -10,6 +10,7 @@
 #include "PortSetup.h"
 #include "TestEnvironment.h"
 #include "ValueList.h"
+#include "WindowParts.h"
 #include "frmOnline.h"
 #include "frmSplash.h"
 
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -104,6 +106,7 @@ private Q_SLOTS:
     void optionsDialogUsableWhenShownAgain();
     void printerChoiceOutlivesThePrintRun();
     void keyboardOrderAndQuitShortcut();
+    void moduleCommandsByKeyboard();
     void helpWithoutOpenerTellsWhereItIs();
     void stopDuringARead();
     void printsThroughThePrinterDialog();
@@ -423,6 +426,51 @@ void TestFrmMain::keyboardOrderAndQuitShortcut()
     QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(run.windows.programEnded());
     QCOMPARE(run.fakes.messages.texts().last(), run.ctx.Text(810));
+}
+
+// The module commands answer to Enter on their focused buttons, to Alt and
+// a letter of their own, and have entries in the File menu that are usable
+// exactly when the buttons are.
+void TestFrmMain::moduleCommandsByKeyboard()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    FrmMain &w = run.window();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    QString letters;
+    for (QAction *title : w.menuBar()->actions())
+        letters += title->text().mid(title->text().indexOf(QLatin1Char('&')) + 1, 1).toLower();
+    for (QPushButton *button : {w.BtnRdData, w.cmdStopRead, w.BtnChkBat, w.BtnDelRam}) {
+        const qsizetype mark = button->text().indexOf(QLatin1Char('&'));
+        QVERIFY2(mark >= 0, qPrintable(button->text()));
+        const QString letter = button->text().mid(mark + 1, 1).toLower();
+        QVERIFY2(!letters.contains(letter), qPrintable(button->text()));
+        letters += letter;
+        QCOMPARE(button->accessibleName(), WithoutMnemonic(button->text()));
+    }
+    for (QAction *entry : {w.mnRdData, w.mnChkBat, w.mnDelRam}) {
+        QVERIFY(w.MnFile->actions().contains(entry));
+        QVERIFY2(entry->text().contains(QLatin1Char('&')), qPrintable(entry->text()));
+    }
+    QCOMPARE(WithoutMnemonic(w.mnRdData->text()), run.ctx.Text(13));
+
+    // Enter on the focused button presses it.
+    w.BtnChkBat->setFocus();
+    QTest::keyClick(w.BtnChkBat, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return run.fakes.messages.texts().contains(run.ctx.Text(56)); }, ReadTimeoutMs));
+
+    // The menu entry reads; while it reads the entries are off with the buttons.
+    w.mnRdData->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return w.BtnRdData->isEnabled() && !w.cmdStopRead->isVisible(); }, ReadTimeoutMs));
+    QCOMPARE(w.List1->count(), 250);
+    w.DisableExSet();
+    for (QAction *entry : {w.mnRdData, w.mnChkBat, w.mnDelRam})
+        QVERIFY(!entry->isEnabled());
+    w.EnableAll();
+    for (QAction *entry : {w.mnRdData, w.mnChkBat, w.mnDelRam})
+        QVERIFY(entry->isEnabled());
 }
 
 void TestFrmMain::helpWithoutOpenerTellsWhereItIs()
