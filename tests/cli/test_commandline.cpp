@@ -753,6 +753,12 @@ void TestCommandLine::usageErrors_data()
     QTest::addColumn<QString>("told");
 
     QTest::newRow("unknown command") << QStringList{"raed"} << "Unknown command: \"raed\"";
+    QTest::newRow("options before the command") << QStringList{"--port", "COM1", "read", "--print-list"}
+                                                << "The command comes first, its options after it: tavo-connect read --port COM1 --print-list";
+    QTest::newRow("lone dash") << QStringList{"-"} << "Unknown switch: \"-\"";
+    QTest::newRow("unknown switch first") << QStringList{"--frobnicate"} << "Unknown switch: \"--frobnicate\"";
+    QTest::newRow("empty first argument") << QStringList{""} << "Unknown command: \"\"";
+    QTest::newRow("empty argument after a command") << QStringList{"ports", ""} << "Unknown switch: \"\"";
     QTest::newRow("unknown option") << QStringList{"read", "--bogus"} << "Unknown option 'bogus'";
     QTest::newRow("option without value") << QStringList{"read", "--port"} << "Missing value after '--port'";
     QTest::newRow("unknown switch") << QStringList{"read", "--port", "COM1", "--print-list", "/LOUD"} << "Unknown switch: \"/LOUD\"";
