@@ -14,6 +14,8 @@ public:
 
     // False with the system's reason in errorString().
     bool open();
+    // A record that does not fit (a full disk) is taken back whole, so the
+    // file keeps complete records; errorString() gives the system's reason.
     bool append(const QString &listLine);
     // Onto the disk, once per polling step rather than per record.
     void sync();
@@ -21,5 +23,8 @@ public:
     QString fileName() const { return m_file.fileName(); }
 
 private:
+    bool writeAll(const QByteArray &bytes);
+
     QFile m_file;
+    QString m_failure;
 };

@@ -1,0 +1,99 @@
+#include "CaptureFile.h"
+#include "MeasurementLine.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Files may grow only to a given size while it lives, as a full disk allows
+// no more: the write that reaches the end is cut short, the next one refused.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+};
+
+QString Line(int number)
+{
+    return ListLine(number, QStringLiteral("+0012.34 mm"), QStringLiteral("2026-03-08 16:06:09"));
+}
+
+} // namespace
+
+class TestCaptureFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fullDiskKeepsWholeRecordsAndSaysWhy();
+};
+
+// A disk that fills up: the record that no longer fits is taken back, the
+// file keeps whole records, and the reason is the system's.
+void TestCaptureFile::fullDiskKeepsWholeRecordsAndSaysWhy()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("capture.csv"));
+    QByteArray before = "00001;+0012.34;mm;2026-03-08;16:06:09\r\n";
+    QVERIFY(WriteFile(path, before));
+    CaptureFile file(path);
+    QVERIFY(file.open());
+    int written = 0;
+    QString reason;
+    {
+        const FileSizeLimit limit(rlim_t(before.size() + 100));
+        for (int number = 2; number < 20; ++number) {
+            if (!file.append(Line(number))) {
+                reason = file.errorString();
+                break;
+            }
+            ++written;
+        }
+    }
+    QCOMPARE(written, 2);
+    QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    const QByteArray content = ReadAll(path);
+    QVERIFY2(content.endsWith("\r\n"), content.constData());
+    QCOMPARE(content.count('\n'), 3);
+    // Once there is room again, the capture goes on with whole records.
+    QVERIFY(file.append(Line(4)));
+    QVERIFY(ReadAll(path).endsWith("\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestCaptureFile)
+#include "test_capturefile.moc"
