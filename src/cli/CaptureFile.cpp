@@ -2,9 +2,13 @@
 
 #include "ListCsv.h"
 
+#include <QRegularExpression>
+
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
+
+#include <algorithm>
 
 CaptureFile::CaptureFile(const QString &path)
     : m_file(path)
@@ -64,4 +68,29 @@ void CaptureFile::sync()
 QString CaptureFile::errorString() const
 {
     return m_failure.isEmpty() ? m_file.errorString() : m_failure;
+}
+
+qint64 LastRecordNumber(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression numbered(QStringLiteral("^([0-9]{1,18});"));
+    // Read from the end, a block at a time: a night's capture is long.
+    constexpr qint64 Block = 64 * 1024;
+    const qint64 size = file.size();
+    for (qint64 window = std::min(size, Block);; window = std::min(size, window * 4)) {
+        if (!file.seek(size - window))
+            return 0;
+        const QList<QByteArray> lines = file.read(window).split('\n');
+        // The first line of a window may be cut, unless the window starts the file.
+        const qsizetype first = window < size ? 1 : 0;
+        for (qsizetype i = lines.size() - 1; i >= first; --i) {
+            const QRegularExpressionMatch match = numbered.match(QString::fromLatin1(lines.at(i)));
+            if (match.hasMatch())
+                return match.captured(1).toLongLong();
+        }
+        if (window == size)
+            return 0;
+    }
 }

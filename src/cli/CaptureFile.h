@@ -28,3 +28,8 @@ private:
     QFile m_file;
     QString m_failure;
 };
+
+// The number of the last record of a capture file (the digits before its
+// first ";"), so that a capture into it goes on from there; 0 for a file
+// that is missing, unreadable or holds no numbered record.
+qint64 LastRecordNumber(const QString &path);

@@ -32,6 +32,8 @@ CaptureSession::CaptureSession(AppContext &ctx, SerialPort &port, CaptureFile &f
     , m_control(ctx, *this, m_receiver)
     , m_reconnector(port)
 {
+    // Into an existing file the numbers go on from its last record.
+    m_receiver.MeasurementCounter = LastRecordNumber(file.fileName());
     m_controlEnabled.fill(true);
     m_zeroCaption = ctx.Text(637);
     m_timer2.setInterval(PollIntervalMs);

@@ -443,8 +443,9 @@ void TestCommandLine::captureContinuesAnExistingFile()
     QCOMPARE(records.size(), 4);
     QCOMPARE(records.at(0), QStringLiteral("00001;+0001.25;mm;2026-01-01;10:00:00"));
     QCOMPARE(records.at(1), QStringLiteral("00002;+00"));
-    QVERIFY(records.at(2).startsWith(QStringLiteral("00001;+0001.25;mm;")));
-    QVERIFY(records.at(3).startsWith(QStringLiteral("00002;+0001.25;mm;")));
+    // The numbers go on from the last record: none stands in the file twice.
+    QVERIFY(records.at(2).startsWith(QStringLiteral("00003;+0001.25;mm;")));
+    QVERIFY(records.at(3).startsWith(QStringLiteral("00004;+0001.25;mm;")));
 }
 
 void TestCommandLine::stopSignalLeavesACompleteFile_data()
