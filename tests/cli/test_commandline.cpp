@@ -9,6 +9,7 @@
 #include "MqttSubscriber.h"
 #include "OnlineSimulatorHost.h"
 #include "PortMapping.h"
+#include "PseudoTerminal.h"
 #include "StableDeviceName.h"
 #include "TestEnvironment.h"
 
@@ -191,7 +192,14 @@ void TestCommandLine::runsWithoutDisplay()
     // An assigned device is shown as such, as the options dialogs show it.
     StoreSetting(QStringLiteral("Ports/COM3"), QStringLiteral("/dev/ttyUSB7"));
     const CliResult assigned = RunCli({QStringLiteral("ports")}, env());
-    QVERIFY2(assigned.out.contains(QStringLiteral("COM3   /dev/ttyUSB7  (assigned)")), qPrintable(assigned.out));
+    QVERIFY2(assigned.out.contains(QStringLiteral("COM3   /dev/ttyUSB7  (assigned)\n")), qPrintable(assigned.out));
+    // A device that is there is marked so.
+    PseudoTerminal line;
+    QVERIFY(line.isOpen());
+    StoreSetting(QStringLiteral("Ports/COM5"), line.slavePath());
+    const CliResult present = RunCli({QStringLiteral("ports")}, env());
+    QVERIFY2(present.out.contains(QStringLiteral("COM5   %1  (assigned, present)\n").arg(line.slavePath())), qPrintable(present.out));
+    QVERIFY2(present.out.contains(QStringLiteral("COM3   /dev/ttyUSB7  (assigned)\n")), qPrintable(present.out));
 }
 
 void TestCommandLine::readEqualsTheWindowsSave_data()
