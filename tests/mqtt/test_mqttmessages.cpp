@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <mosquitto.h>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -61,6 +63,19 @@ private Q_SLOTS:
         QTest::newRow("control characters") << "t\tab" << QString::fromUtf8("Mess\x01ger\xc3\xa4t") << "COM4"
                                             << QString::fromUtf8("t_ab/Mess_ger\xc3\xa4t/COM4/value");
         QTest::newRow("empty instrument") << "tavo" << " " << "COM1" << "tavo/_/COM1/value";
+        // Texts the broker library would refuse, so that nothing were published.
+        QTest::newRow("non-characters") << QStringLiteral("tavo\uFFFF") << QStringLiteral("S\uFDD0 100") << QStringLiteral("COM\uFFFE1")
+                                        << "tavo_/S__100/COM_1/value";
+        QTest::newRow("non-character beyond the first plane")
+            << "tavo" << QString::fromUcs4(U"x\U0001FFFEy") << "COM1" << "tavo/x_y/COM1/value";
+        QTest::newRow("half a surrogate pair") << "tavo" << QString(QChar(0xD800)) + QStringLiteral("a") << "COM1"
+                                               << "tavo/_a/COM1/value";
+        QTest::newRow("a character beyond the first plane stays")
+            << "tavo" << QString::fromUcs4(U"\U0001F4CF") << "COM1" << QString::fromUcs4(U"tavo/\U0001F4CF/COM1/value");
+        // A topic beginning with "$" belongs to the broker.
+        QTest::newRow("prefix beginning with $") << "$SYS/tavo" << "S" << "COM1" << "_SYS/tavo/S/COM1/value";
+        QTest::newRow("no prefix, instrument beginning with $") << "" << "$S" << "COM1" << "_S/COM1/value";
+        QTest::newRow("$ inside stays") << "a$" << "S$" << "COM1" << "a$/S$/COM1/value";
     }
     void topics()
     {
@@ -73,6 +88,11 @@ private Q_SLOTS:
         const QString base = valueTopic.chopped(int(qstrlen("value")));
         QCOMPARE(QString::fromUtf8(topics.event), base + QStringLiteral("event"));
         QCOMPARE(QString::fromUtf8(topics.status), base + QStringLiteral("status"));
+        // The broker library takes each of them.
+        for (const QByteArray &topic : {topics.value, topics.event, topics.status}) {
+            QCOMPARE(mosquitto_validate_utf8(topic.constData(), int(topic.size())), int(MOSQ_ERR_SUCCESS));
+            QCOMPARE(mosquitto_pub_topic_check2(topic.constData(), size_t(topic.size())), int(MOSQ_ERR_SUCCESS));
+        }
     }
 
     // The payload carries the value as the list shows it and as a number,
