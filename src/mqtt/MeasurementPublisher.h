@@ -62,5 +62,9 @@ private:
 
 // The endpoint the settings describe, with the status topic given.
 MqttEndpoint EndpointFor(const MqttSettings &settings, const QByteArray &statusTopic);
-// Instrument level of the topics: the device name, else the protocol.
+// Instrument level of the topics: the device name, else "protocol-1" (2, 3).
 QString PublishedInstrument(const AppContext &ctx);
+// Port level of the topics: the port name; for a device path given instead,
+// the port name it is assigned to, else its name below /dev with '-' for
+// '/' ("pts-2"; a /dev/serial/by-id name without its folder).
+QString PublishedPort(const AppContext &ctx);

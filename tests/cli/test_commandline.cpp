@@ -661,7 +661,7 @@ void TestCommandLine::capturePublishesEachValue()
                                       QStringLiteral("plant/hall 2")},
                                      env());
     QVERIFY2(capture.exitCode == 0, qPrintable(capture.err));
-    const QByteArray base = "plant/hall_2/Protokoll_" + QByteArray::number(protocol) + "/COM2/";
+    const QByteArray base = "plant/hall_2/protocol-" + QByteArray::number(protocol) + "/COM2/";
     QVERIFY2(capture.err.contains(QStringLiteral("Publishing to %1value (127.0.0.1:%2)").arg(QString::fromUtf8(base)).arg(broker.port())),
              qPrintable(capture.err));
     QVERIFY2(capture.err.contains(QStringLiteral("Connected to the broker 127.0.0.1:%1.").arg(broker.port())), qPrintable(capture.err));
@@ -710,8 +710,8 @@ void TestCommandLine::killedCaptureLeavesItsLastWill()
               QStringLiteral("127.0.0.1:%1").arg(broker.port())},
              env());
     QVERIFY(process.waitForStarted());
-    const QByteArray status = "tavo/Protokoll_1/COM3/status";
-    QVERIFY(subscriber.waitFor("tavo/Protokoll_1/COM3/value", 3, RunTimeoutMs));
+    const QByteArray status = "tavo/protocol-1/COM3/status";
+    QVERIFY(subscriber.waitFor("tavo/protocol-1/COM3/value", 3, RunTimeoutMs));
     QCOMPARE(subscriber.messagesOn(status).last().payload, QByteArray("online"));
     process.kill(); // no orderly goodbye: the broker tells the will
     QVERIFY(process.waitForFinished(RunTimeoutMs));

@@ -1,7 +1,13 @@
+#include "AppContext.h"
 #include "BrokerAddress.h"
+#include "FakeSeams.h"
 #include "MeasurementLine.h"
 #include "MeasurementMessages.h"
+#include "MeasurementPublisher.h"
 #include "MqttSettings.h"
+#include "PortMapping.h"
+#include "PseudoTerminal.h"
+#include "TestEnvironment.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -93,6 +99,42 @@ private Q_SLOTS:
             QCOMPARE(mosquitto_validate_utf8(topic.constData(), int(topic.size())), int(MOSQ_ERR_SUCCESS));
             QCOMPARE(mosquitto_pub_topic_check2(topic.constData(), size_t(topic.size())), int(MOSQ_ERR_SUCCESS));
         }
+    }
+
+    // Without a device name the topics say which protocol, and a device given
+    // by its path shows as the port name it is assigned to, else by its name.
+    void publishedNames_data()
+    {
+        QTest::addColumn<QString>("deviceName");
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("valueTopic");
+        QTest::newRow("device name") << "Lumo L 800" << "Protokoll_2" << "COM2" << "tavo/Lumo_L_800/COM2/value";
+        QTest::newRow("no device name") << " " << "Protokoll_1" << "COM2" << "tavo/protocol-1/COM2/value";
+        QTest::newRow("no protocol either") << "" << "" << "COM2" << "tavo/protocol/COM2/value";
+        QTest::newRow("assigned device path") << "" << "Protokoll_3" << "assigned" << "tavo/protocol-3/COM3/value";
+        QTest::newRow("device path of no port") << "" << "Protokoll_1" << "/dev/pts/917" << "tavo/protocol-1/pts-917/value";
+        QTest::newRow("stable name") << "" << "Protokoll_1" << "/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0"
+                                     << "tavo/protocol-1/usb-FTDI_FT232R_A1-if00-port0/value";
+        QTest::newRow("a path outside /dev") << "" << "Protokoll_1" << "/tmp/ttyV0" << "tavo/protocol-1/tmp-ttyV0/value";
+    }
+    void publishedNames()
+    {
+        QFETCH(QString, deviceName);
+        QFETCH(QString, protocol);
+        QFETCH(QString, port);
+        QFETCH(QString, valueTopic);
+        TemporarySettings settings;
+        FakeSeams fakes;
+        AppContext ctx(fakes.seams());
+        PseudoTerminal line;
+        QVERIFY(line.isOpen());
+        QVERIFY(AssignSerialDevice(ctx, 3, line.slavePath()));
+        ctx.OnlineDeviceName = deviceName;
+        ctx.OnlineProtocol = protocol;
+        ctx.OnlinePort = port == QLatin1String("assigned") ? line.slavePath() : port;
+        const MeasurementTopics topics = TopicsFor(QStringLiteral("tavo"), PublishedInstrument(ctx), PublishedPort(ctx));
+        QCOMPARE(QString::fromUtf8(topics.value), valueTopic);
     }
 
     // The payload carries the value as the list shows it and as a number,
