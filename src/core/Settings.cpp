@@ -3,7 +3,9 @@
 #include "AppContext.h"
 #include "Trace.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 
@@ -112,6 +114,27 @@ private:
     QSettings m_store;
 };
 
+// The store holds the broker password: for its owner's eyes only, from the
+// moment it exists. A new store is made owner-only before anything is
+// written to it; the settings' atomic save gives its new file the rights of
+// the file it replaces.
+void KeepOwnerOnly(const QString &storeFile)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(storeFile); // the registry keeps the user's keys to the user
+#else
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    if (QFileInfo::exists(storeFile)) {
+        QFile::setPermissions(storeFile, ownerOnly);
+        return;
+    }
+    QDir().mkpath(QFileInfo(storeFile).absolutePath());
+    QFile store(storeFile);
+    if (store.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+        store.close();
+#endif
+}
+
 } // namespace
 
 std::array<QString, 5> DefaultOnlineLimits()
@@ -178,6 +201,7 @@ void LoadSettings(AppContext &ctx)
 void SaveSettings(const AppContext &ctx)
 {
     QSettings out(QSettings::NativeFormat, QSettings::UserScope, ctx.AppName, ctx.AppName);
+    KeepOwnerOnly(out.fileName());
     const QLocale locale = StoreLocale();
     const auto flag = [](bool value) { return value ? QStringLiteral("Ja") : QStringLiteral("Nein"); };
     // The shortest text that reads back as the same double: 15 digits rounded
@@ -228,7 +252,4 @@ void SaveSettings(const AppContext &ctx)
     out.sync();
     if (out.status() != QSettings::NoError)
         Trace(ctx, QStringLiteral("Sub globalData.SaveSettings: Einstellungen konnten nicht gespeichert werden"));
-    // The store holds the broker password: for its owner's eyes only.
-    if (QFile::exists(out.fileName()))
-        QFile::setPermissions(out.fileName(), QFile::ReadOwner | QFile::WriteOwner);
 }

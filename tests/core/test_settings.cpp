@@ -12,6 +12,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // Writes raw store lines for an application name, as a user or an old
@@ -38,6 +42,8 @@ private Q_SLOTS:
     void decimalCharDecidesThousandsSeparator_data();
     void decimalCharDecidesThousandsSeparator();
     void clearReadsDefaultsAndSaveReplacesStore();
+    void storeIsOwnerOnlyFromTheStart_data();
+    void storeIsOwnerOnlyFromTheStart();
     void badStoredValuesYieldDefaults_data();
     void badStoredValuesYieldDefaults();
     void commaTextsWrittenByHand();
@@ -250,6 +256,42 @@ void TestSettings::clearReadsDefaultsAndSaveReplacesStore()
     QCOMPARE(next.ComPort, QStringLiteral("COM0"));
     QCOMPARE(next.BaudRate, qint16(9600));
     QCOMPARE(next.OnlineLimits[0], QStringLiteral("20.1"));
+}
+
+void TestSettings::storeIsOwnerOnlyFromTheStart_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("first save") << false;
+    QTest::newRow("store left readable by an older version") << true;
+}
+
+// Also where new files are readable by everyone (umask 0), the store that
+// holds the broker password is its owner's only: made so before anything is
+// written to it, and kept so by the save that replaces it.
+void TestSettings::storeIsOwnerOnlyFromTheStart()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, existing);
+    TemporarySettings store;
+    const QString file = store.storeFile(QStringLiteral("Tavo Connect"));
+    const mode_t umaskBefore = ::umask(0);
+    if (existing) {
+        WriteStore(store, QStringLiteral("Tavo Connect"), "[MQTT]\nPassword=old\n");
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    ctx.Mqtt.password = QStringLiteral("secret");
+    SaveSettings(ctx);
+    ::umask(umaskBefore);
+    QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    AppContext loaded(fakes.seams());
+    LoadSettings(loaded);
+    QCOMPARE(loaded.Mqtt.password, QStringLiteral("secret"));
+#else
+    QSKIP("The registry keeps a user's settings to the user");
+#endif
 }
 
 void TestSettings::badStoredValuesYieldDefaults_data()
