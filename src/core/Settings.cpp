@@ -88,6 +88,19 @@ public:
         return fallback;
     }
 
+    // A text handed on as a C string (to the broker library), where a NUL
+    // would cut it without a word: refused. A secret stays out of the trace.
+    QString textWithoutNul(const char *section, const char *key, const QString &fallback, bool secret = false)
+    {
+        const QString stored = text(section, key, fallback);
+        if (!stored.contains(QChar(0)))
+            return stored;
+        const QString hidden = QStringLiteral("***");
+        rejected(section, key, secret ? hidden : QString(stored).replace(QChar(0), QStringLiteral("\\0")),
+                 secret && !fallback.isEmpty() ? hidden : fallback);
+        return fallback;
+    }
+
     bool flag(const char *section, const char *key, bool fallback)
     {
         const QString stored = text(section, key, fallback ? QStringLiteral("Ja") : QStringLiteral("Nein"));
@@ -184,14 +197,14 @@ void LoadSettings(AppContext &ctx)
 
     const MqttSettings mqtt;
     ctx.Mqtt.enabled = in.flag("MQTT", "Enabled", mqtt.enabled);
-    ctx.Mqtt.host = in.text("MQTT", "Host", mqtt.host).trimmed();
+    ctx.Mqtt.host = in.textWithoutNul("MQTT", "Host", mqtt.host).trimmed();
     ctx.Mqtt.port = in.integerIn("MQTT", "Port", mqtt.port, 1, 65535);
-    ctx.Mqtt.clientId = in.text("MQTT", "ClientId", mqtt.clientId);
-    ctx.Mqtt.topicPrefix = in.text("MQTT", "TopicPrefix", mqtt.topicPrefix);
-    ctx.Mqtt.user = in.text("MQTT", "User", mqtt.user);
-    ctx.Mqtt.password = in.text("MQTT", "Password", mqtt.password);
+    ctx.Mqtt.clientId = in.textWithoutNul("MQTT", "ClientId", mqtt.clientId);
+    ctx.Mqtt.topicPrefix = in.textWithoutNul("MQTT", "TopicPrefix", mqtt.topicPrefix);
+    ctx.Mqtt.user = in.textWithoutNul("MQTT", "User", mqtt.user);
+    ctx.Mqtt.password = in.textWithoutNul("MQTT", "Password", mqtt.password, true);
     ctx.Mqtt.tls = in.flag("MQTT", "TLS", mqtt.tls);
-    ctx.Mqtt.caFile = in.text("MQTT", "CAFile", mqtt.caFile);
+    ctx.Mqtt.caFile = in.textWithoutNul("MQTT", "CAFile", mqtt.caFile);
 
     ctx.ThousandsSeparator = ctx.DecimalChar == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
     if (ctx.NoThousandsSeparator)

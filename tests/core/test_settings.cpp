@@ -308,6 +308,13 @@ void TestSettings::badStoredValuesYieldDefaults_data()
     QTest::newRow("decimal character is a word") << QByteArray("[settings]\nKommaChar=abc\n") << "KommaChar";
     QTest::newRow("broker port beyond 65535") << QByteArray("[MQTT]\nPort=70000\n") << "Port";
     QTest::newRow("broker port is a word") << QByteArray("[MQTT]\nPort=mqtt\n") << "Port";
+    // The broker library takes C strings: a NUL would cut host or password.
+    QTest::newRow("broker host with a NUL") << QByteArray("[MQTT]\nHost=broker\\0.evil\n") << "[MQTT] Host";
+    QTest::newRow("user with a NUL byte") << QByteArray("[MQTT]\nUser=be\0nch\n", 19) << "[MQTT] User";
+    QTest::newRow("password with a NUL") << QByteArray("[MQTT]\nPassword=Xq7\\0pw\n") << "[MQTT] Password";
+    QTest::newRow("topic prefix with a NUL") << QByteArray("[MQTT]\nTopicPrefix=pl\\0ant\n") << "[MQTT] TopicPrefix";
+    QTest::newRow("client id with a NUL") << QByteArray("[MQTT]\nClientId=b\\0x\n") << "[MQTT] ClientId";
+    QTest::newRow("CA file with a NUL") << QByteArray("[MQTT]\nCAFile=/etc/ca\\0.pem\n") << "[MQTT] CAFile";
 }
 
 void TestSettings::badStoredValuesYieldDefaults()
@@ -330,9 +337,11 @@ void TestSettings::badStoredValuesYieldDefaults()
     QCOMPARE(ctx.Agg1Neig, 0.0);
     QCOMPARE(ctx.DecimalChar, QStringLiteral(","));
     QCOMPARE(ctx.Mqtt.port, MqttSettings::DefaultPort);
+    QVERIFY(ctx.Mqtt == MqttSettings());
     QCOMPARE(ctx.OnlinePort, QStringLiteral("COM4")); // the good values still load
     const QString trace = QString::fromUtf8(ReadFile(ctx.DebugFilePath));
     QVERIFY2(trace.contains(traceMentions), qPrintable(trace));
+    QVERIFY2(!trace.contains(QStringLiteral("Xq7")), qPrintable(trace)); // never the password
     QVERIFY(fakes.messages.shown.isEmpty());
 }
 
