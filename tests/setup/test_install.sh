@@ -66,6 +66,10 @@ man_text=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/tavo-connect.
 for heading in NAME SYNOPSIS DESCRIPTION COMMANDS SWITCHES FILES; do
     grep -q "^$heading" <<< "$man_text" || fail "manual page lacks $heading"
 done
+# A control character in the source is an escape that went wrong (a form feed for "\\fR").
+zcat "$root/usr/share/man/man1/tavo-connect.1.gz" | tr -d '\n' | LC_ALL=C grep -q '[[:cntrl:]]' \
+    && fail "manual page source holds a control character"
+grep -q 'status;' <<< "$man_text" || fail "manual page lost the end of the status topic"
 
 echo "== the installed program uses the installed language module"
 # A text only the installed module has: a later line wins over an earlier one.
