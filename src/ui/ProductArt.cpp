@@ -1,5 +1,7 @@
 #include "ProductArt.h"
 
+#include "WindowParts.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -125,9 +127,10 @@ QPixmap OnlineModePicture(int size)
     return pixmap;
 }
 
-QString CopyrightNotice(int year)
+QString CopyrightNotice(const AppContext &ctx, int year)
 {
-    return QStringLiteral("Copyright \u00A9 %1 Tavo Connect team. All rights reserved.").arg(year);
+    return Caption(ctx, 929, QStringLiteral("Copyright \u00A9 %1 Tavo Connect team. All rights reserved."))
+        .replace(QStringLiteral("%1"), QString::number(year));
 }
 
 QString TrademarkNotice()
@@ -135,7 +138,7 @@ QString TrademarkNotice()
     return QStringLiteral("Tavo\u00AE and Lumo\u00AE instruments");
 }
 
-QString CompanyProductText()
+QString CompanyProductText(const AppContext &ctx)
 {
-    return QStringLiteral("Measuring instrument interface");
+    return Caption(ctx, 928, QStringLiteral("Measuring instrument interface"));
 }

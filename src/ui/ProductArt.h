@@ -10,7 +10,10 @@ QPixmap ProductPicture(int size);
 QPixmap OfflineModePicture(int size);
 QPixmap OnlineModePicture(int size);
 
-// The maker's notice line with the year of the system date.
-QString CopyrightNotice(int year);
+struct AppContext;
+
+// The maker's notice line with the year of the system date (language text 929).
+QString CopyrightNotice(const AppContext &ctx, int year);
 QString TrademarkNotice();
-QString CompanyProductText();
+// What the program is, in a line (language text 928).
+QString CompanyProductText(const AppContext &ctx);

@@ -1,6 +1,7 @@
 #include "WindowParts.h"
 
 #include "AppContext.h"
+#include "Language.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -224,8 +225,9 @@ void StatusPanels::refreshClock()
     const QLocale locale;
     if (count() >= 1)
         m_panels[0]->setText(locale.toString(now.time(), QLocale::ShortFormat));
+    // The date speaks the language of the window's texts.
     if (count() >= 2)
-        m_panels[1]->setText(locale.toString(now.date(), QLocale::ShortFormat));
+        m_panels[1]->setText(ShortDateText(LanguageLocale(m_ctx), now.date()));
 }
 
 void ShowPanelText(QLabel *panel, const QString &text, bool alarm)

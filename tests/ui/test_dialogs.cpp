@@ -188,6 +188,8 @@ private Q_SLOTS:
     void everyControlHasAName_data();
     void everyControlHasAName();
     void namesFollowTheLanguage();
+    void datesAndNoticesFollowTheLanguage_data();
+    void datesAndNoticesFollowTheLanguage();
     void tabOrderAsLaidOut();
     void ownIconsWithoutATheme();
     void aboutBoxAndFramesAsDesigned();
@@ -349,6 +351,41 @@ void TestDialogs::namesFollowTheLanguage()
         QCOMPARE(SpokenName(online.txtLogfile), run.ctx.Text(659));
         online.Timer2->stop();
     }
+}
+
+void TestDialogs::datesAndNoticesFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("rights");
+    QTest::newRow("english") << "english" << "3/8/2026" << "All rights reserved.";
+    QTest::newRow("german") << "german" << "08.03.2026" << "Alle Rechte vorbehalten.";
+    QTest::newRow("french") << "french" << "08/03/2026" << "Tous droits réservés.";
+    QTest::newRow("spain") << "spain" << "8/3/2026" << "Todos los derechos reservados.";
+}
+
+// The status bar's date, the product line and the notice of the start
+// windows speak the chosen language, whatever the system's.
+void TestDialogs::datesAndNoticesFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, date);
+    QFETCH(QString, rights);
+    Run run(language);
+    run.ctx.LanguageName = language;
+    FrmMain &offline = run.offline();
+    offline.panel(1); // the clock panels are filled as the bar is made
+    StatusPanels *panels = offline.findChild<StatusPanels *>();
+    QVERIFY(panels);
+    panels->refreshClock();
+    QCOMPARE(offline.panel(2)->text(), date);
+    frmModus &chooser = run.windows.modeChooser();
+    QCOMPARE(chooser.lblCompanyProduct->text(), run.ctx.Text(928));
+    QVERIFY2(chooser.lblCopyright->text().endsWith(rights), qPrintable(chooser.lblCopyright->text()));
+    QVERIFY(chooser.lblCopyright->text().contains(QStringLiteral("2026")));
+    frmSplash about(run.ctx);
+    QCOMPARE(about.lblCopyright->text(), chooser.lblCopyright->text());
+    QCOMPARE(about.lblCompanyProduct->text(), run.ctx.Text(928));
 }
 
 void TestDialogs::tabOrderAsLaidOut()
