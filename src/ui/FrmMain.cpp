@@ -6,6 +6,7 @@
 #include "DeviceTable.h"
 #include "FrmOptionen.h"
 #include "FrmProfil.h"
+#include "Language.h"
 #include "PortSetup.h"
 #include "Settings.h"
 #include "Trace.h"
@@ -455,6 +456,8 @@ void FrmMain::mnprint_Click()
     page.heading2 = Label2->text();
     page.heading4 = Label4->text();
     page.date = m_ctx.clock().now().date();
+    page.dateText = ShortDateText(LanguageLocale(m_ctx), page.date);
+    page.pageNumberText = Caption(m_ctx, 930, QStringLiteral("Seite %1"));
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     PrintValues(m_ctx, *m_printer, page);

@@ -473,7 +473,7 @@ void TestDialogs::aboutBoxAndFramesAsDesigned()
     run.offline().MnuOpt->trigger();
     auto *units = run.offline().options()->findChild<QGroupBox *>(QStringLiteral("frmUnit"));
     QVERIFY(units);
-    QCOMPARE(units->title(), QStringLiteral("Maßeinheiten"));
+    QCOMPARE(units->title(), run.ctx.Text(22)); // in the window's language, as its page
 }
 
 void TestDialogs::statusPanelsFitAtMinimumSize()

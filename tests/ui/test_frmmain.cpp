@@ -536,7 +536,10 @@ void TestFrmMain::printsThroughThePrinterDialog()
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY2(printed.contains(run.ctx.Text(80)), qPrintable(printed.left(400)));
     QVERIFY(printed.contains(run.ctx.Text(2)));
-    QVERIFY(printed.contains(QStringLiteral("Seite 1")));
+    // The footer speaks the window's language.
+    QVERIFY2(printed.contains(QStringLiteral("Page 1")), qPrintable(printed.right(200)));
+    QVERIFY(!printed.contains(QStringLiteral("Seite")));
+    QVERIFY(printed.contains(ShortDateText(LanguageLocale(run.ctx), run.fakes.clock.now().date())));
     QVERIFY(printed.simplified().contains(run.window().List1->item(0)->text().simplified()));
 }
 
