@@ -133,9 +133,9 @@ QString CopyrightNotice(const AppContext &ctx, int year)
         .replace(QStringLiteral("%1"), QString::number(year));
 }
 
-QString TrademarkNotice()
+QString TrademarkNotice(const AppContext &ctx)
 {
-    return QStringLiteral("Tavo\u00AE and Lumo\u00AE instruments");
+    return Caption(ctx, 934, QStringLiteral("Tavo\u00AE and Lumo\u00AE instruments"));
 }
 
 QString CompanyProductText(const AppContext &ctx)

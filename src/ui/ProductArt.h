@@ -14,6 +14,7 @@ struct AppContext;
 
 // The maker's notice line with the year of the system date (language text 929).
 QString CopyrightNotice(const AppContext &ctx, int year);
-QString TrademarkNotice();
+// The instrument families (language text 934).
+QString TrademarkNotice(const AppContext &ctx);
 // What the program is, in a line (language text 928).
 QString CompanyProductText(const AppContext &ctx);

@@ -118,7 +118,7 @@ frmModus::frmModus(AppContext &ctx, AppWindows &windows)
     lblVersion->setText(VersionLabel());
     lblProductName->setText(ApplicationTitle());
     lblCopyright->setText(CopyrightNotice(ctx, ctx.clock().now().date().year()));
-    lblTrademark->setText(TrademarkNotice());
+    lblTrademark->setText(TrademarkNotice(ctx));
     lblCompanyProduct->setText(CompanyProductText(ctx));
     for (size_t i = 0; i < lblModus.size(); ++i)
         lblModus[i]->setText(ctx.Text(500 + static_cast<int>(i)));

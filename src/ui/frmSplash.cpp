@@ -77,7 +77,7 @@ frmSplash::frmSplash(const AppContext &ctx, QWidget *parent)
     lblProductName->setText(ApplicationTitle());
     lblSplash1->setText(ctx.Text(400));
     lblCopyright->setText(CopyrightNotice(ctx, ctx.clock().now().date().year()));
-    lblTrademark->setText(TrademarkNotice());
+    lblTrademark->setText(TrademarkNotice(ctx));
     lblCompanyProduct->setText(CompanyProductText(ctx));
 
     NameForScreenReaders(*this);

@@ -381,6 +381,7 @@ void TestDialogs::datesAndNoticesFollowTheLanguage()
     QCOMPARE(offline.panel(2)->text(), date);
     frmModus &chooser = run.windows.modeChooser();
     QCOMPARE(chooser.lblCompanyProduct->text(), run.ctx.Text(928));
+    QCOMPARE(chooser.lblTrademark->text(), run.ctx.Text(934));
     QVERIFY2(chooser.lblCopyright->text().endsWith(rights), qPrintable(chooser.lblCopyright->text()));
     QVERIFY(chooser.lblCopyright->text().contains(QStringLiteral("2026")));
     frmSplash about(run.ctx);
