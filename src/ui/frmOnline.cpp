@@ -1045,11 +1045,15 @@ void frmOnline::Toolbar1_Click(int index)
 }
 
 // Without room beside the window the display may cover the product picture,
-// else the value box, which shows the same value; never the plot or controls.
+// else the value box, which shows the same value, with the heads below it;
+// never the plot, the list or controls.
 void frmOnline::placeBigDisplay()
 {
-    const auto onScreen = [](const QWidget *widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
-    const QRect coverable = frmControl[0]->isVisible() ? onScreen(frmControl[0]) : onScreen(txtAnzeige);
+    QRect coverable(frmControl[0]->mapToGlobal(QPoint(0, 0)), frmControl[0]->size());
+    if (!frmControl[0]->isVisible()) {
+        const QPoint top = txtAnzeige->mapToGlobal(QPoint(0, 0));
+        coverable = QRect(top, QPoint(top.x() + txtAnzeige->width() - 1, lstMesswerte->mapToGlobal(QPoint(0, 0)).y() - 1));
+    }
     bigDisplay().placeBeside(*this, m_ctx.Text(618), txtAnzeige->text(), coverable);
 }
 
