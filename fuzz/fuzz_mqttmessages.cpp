@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <mosquitto.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -20,7 +22,8 @@ namespace {
 void CheckTopic(const QByteArray &topic, const char *last)
 {
     if (topic.contains('+') || topic.contains('#') || topic.contains("//") || topic.startsWith('/')
-        || !topic.endsWith(QByteArray("/") + last) || QString::fromUtf8(topic).toUtf8() != topic)
+        || topic.startsWith('$') || !topic.endsWith(QByteArray("/") + last) || QString::fromUtf8(topic).toUtf8() != topic
+        || mosquitto_validate_utf8(topic.constData(), int(topic.size())) != MOSQ_ERR_SUCCESS)
         __builtin_trap();
 }
 

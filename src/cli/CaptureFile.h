@@ -17,6 +17,8 @@ public:
 
     // False with the system's reason in errorString().
     bool open();
+    // A record that does not fit (a full disk) is taken back whole, so the
+    // file keeps complete records; errorString() gives the system's reason.
     bool append(const QString &listLine);
     // Onto the disk, once per polling step rather than per record.
     void sync();
@@ -24,5 +26,13 @@ public:
     QString fileName() const { return m_file.fileName(); }
 
 private:
+    bool writeAll(const QByteArray &bytes);
+
     QFile m_file;
+    QString m_failure;
 };
+
+// The number of the last record of a capture file (the digits before its
+// first ";"), so that a capture into it goes on from there; 0 for a file
+// that is missing, unreadable or holds no numbered record.
+qint64 LastRecordNumber(const QString &path);

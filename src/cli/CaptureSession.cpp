@@ -24,6 +24,8 @@ CaptureSession::CaptureSession(AppContext &ctx, SerialPort &port, CaptureFile &f
 {
     OnlineSession *session = m_session.get();
     session->setListEveryDeviceValue(true);
+    // Into an existing file the numbers go on from its last record.
+    session->continueCounting(LastRecordNumber(file.fileName()));
     connect(session, &OnlineSession::lineListed, this, &CaptureSession::writeLine);
     connect(session, &OnlineSession::stepDone, this, [this] { m_file.sync(); });
     PublishSessionValues(*session, this, [this] { return m_fileFailed ? nullptr : m_publisher; });

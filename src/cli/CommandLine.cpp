@@ -53,6 +53,28 @@ bool IsVersionOption(const QString &argument)
     return argument == QLatin1String("--version") || argument == QLatin1String("-v");
 }
 
+// Qt's own options for a program with windows (-platform xcb, -style ...),
+// with one dash or two.
+bool IsWindowSystemOption(const QString &argument)
+{
+    static const QStringList options = {
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),          QStringLiteral("qmljsdebugger"),      QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"),     QStringLiteral("qwindowtitle"),       QStringLiteral("reverse"),
+        QStringLiteral("session"),         QStringLiteral("style"),              QStringLiteral("stylesheet"),
+        QStringLiteral("widgetcount"),     QStringLiteral("display"),            QStringLiteral("geometry"),
+        QStringLiteral("nograb"),          QStringLiteral("dograb")};
+    QString name = argument;
+    if (name.startsWith(QLatin1String("--")))
+        name.remove(0, 2);
+    else if (name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    else
+        return false;
+    return options.contains(name.section(QLatin1Char('='), 0, 0));
+}
+
+
 QString VersionText()
 {
     return QStringLiteral("tavo-connect ") + QCoreApplication::applicationVersion() + QLatin1Char('\n')
@@ -98,6 +120,27 @@ int UsageError(const AppContext &ctx, const QString &text)
                 + CliString(ctx, CliText::SeeHelp,
                             "Use \"tavo-connect --help\" for the commands and \"tavo-connect COMMAND --help\" for their options."));
     return ExitUsage;
+}
+
+// The usage error of a first argument that names no command.
+int NoCommandFirst(const AppContext &ctx, const QStringList &arguments)
+{
+    const QString first = arguments.value(1);
+    if (!first.startsWith(QLatin1Char('-')))
+        return UsageError(ctx, CliString(ctx, CliText::UnknownCommand, "Unknown command:") + QStringLiteral(" \"")
+                                   + first + QLatin1Char('"'));
+    // Options given before their command.
+    const QStringList rest = arguments.mid(1);
+    const auto command = std::find_if(rest.cbegin(), rest.cend(), [](const QString &word) { return Commands.contains(word); });
+    if (command != rest.cend()) {
+        QStringList ordered = rest;
+        ordered.removeAt(command - rest.cbegin());
+        ordered.prepend(*command);
+        return UsageError(ctx, CliString(ctx, CliText::CommandFirst, "The command comes first, its options after it:")
+                                   + QStringLiteral(" tavo-connect ") + ordered.join(QLatin1Char(' ')));
+    }
+    return UsageError(ctx, CliString(ctx, CliText::UnknownSwitch, "Unknown switch:") + QStringLiteral(" \"") + first
+                               + QLatin1Char('"'));
 }
 
 QString InvalidValue(const AppContext &ctx, const QString &option, const QString &value, const QString &expected)
@@ -364,12 +407,12 @@ int RunModuleCommand(CommandContext &run, const QString &command, const CommandO
 
 bool IsCommandLineCall(int argc, char *argv[])
 {
-    if (argc < 2 || !argv[1] || !argv[1][0])
+    if (argc < 2 || !argv[1])
         return false;
+    // Anything but the windows' switches and Qt's options is a command line,
+    // also a malformed one: it gets its usage error, never a window.
     const QString first = QString::fromLocal8Bit(argv[1]);
-    if (IsHelpOption(first) || IsVersionOption(first))
-        return true;
-    return !first.startsWith(QLatin1Char('/')) && !first.startsWith(QLatin1Char('-'));
+    return !first.startsWith(QLatin1Char('/')) && !IsWindowSystemOption(first);
 }
 
 int RunCommandLine(int argc, char *argv[])
@@ -405,12 +448,12 @@ int RunCommandLine(int argc, char *argv[])
         return ExitSuccess;
     }
     if (!Commands.contains(command))
-        return UsageError(ctx, CliString(ctx, CliText::UnknownCommand, "Unknown command:") + QStringLiteral(" \"")
-                                   + command + QLatin1Char('"'));
+        return NoCommandFirst(ctx, arguments);
 
     CommandOptions options(command);
     if (!options.parse(arguments)) {
-        if (!options.unknownSwitch().isEmpty())
+        // An empty argument is an unknown switch too, shown as "".
+        if (options.error().isEmpty())
             return UsageError(ctx, CliString(ctx, CliText::UnknownSwitch, "Unknown switch:") + QStringLiteral(" \"")
                                        + options.unknownSwitch() + QLatin1Char('"'));
         return UsageError(ctx, options.error());

@@ -3,9 +3,10 @@
 
 #pragma once
 
-// True when the arguments name a command (a first argument without a leading
-// "/" or "-") or ask for the help or the version: the program then runs
-// without a window, and no display is looked for.
+// True unless the first argument is a switch of the windows ("/ONLINE") or
+// one of Qt's options for windows ("-platform"): a command, the help, the
+// version or a malformed command line (an unknown option, a lone "-", an
+// empty argument) then runs without a window, and no display is looked for.
 bool IsCommandLineCall(int argc, char *argv[]);
 
 // Runs the command in a QCoreApplication of its own; returns the exit code

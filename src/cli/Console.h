@@ -40,6 +40,8 @@ inline constexpr int PublishingTo = 919;
 inline constexpr int MessagesNotSent = 920;
 inline constexpr int PrefixWithoutBroker = 921;
 inline constexpr int MonitorNeedsProtocol2 = 922;
+inline constexpr int CommandFirst = 931;
+inline constexpr int Present = 932;
 }
 
 // A language text, or the English fallback when no module holds it.

@@ -172,7 +172,8 @@ int RunRead(AppContext &ctx, ConsoleMessages &messages, const ReadRequest &reque
             text += line + QLatin1Char('\n');
         PrintOut(text);
     }
-    if (request.outFile.isEmpty())
+    // An empty module (its message has said so) leaves no files behind.
+    if (request.outFile.isEmpty() || window.lines.isEmpty())
         return ExitSuccess;
     // The window's own save, with the file named on the command line as the
     // dialog's answer; an existing file is replaced, as a script expects.

@@ -28,11 +28,30 @@ QStringList StableNamesOf(const QList<SerialDeviceName> &stableNames, const QStr
     return names;
 }
 
+// A device that is there: one the system reports as a serial port, or a
+// device file the system keeps no serial line for (a pseudo-terminal). The
+// kernel makes /dev/ttyS nodes whether a port is built in or not: for them
+// only the system's report counts.
+bool DevicePresent(const QString &device, const QStringList &reported)
+{
+    const QFileInfo info(device);
+    if (!info.exists())
+        return false;
+    const QString target = info.canonicalFilePath();
+    if (reported.contains(target))
+        return true;
+    return !QFileInfo::exists(QStringLiteral("/sys/class/tty/%1/device").arg(QFileInfo(target).fileName()));
+}
+
 } // namespace
 
 QString PortListing(const AppContext &ctx)
 {
+    QStringList reported;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        reported.append(QFileInfo(info.systemLocation()).canonicalFilePath());
     const QString assigned = CliString(ctx, CliText::Assigned, "assigned");
+    const QString present = CliString(ctx, CliText::Present, "present");
     QString text = CliString(ctx, CliText::PortNames, "Port names and the serial devices they use:") + QLatin1Char('\n');
     for (int i = 1; i < PortListSize; ++i) {
         const PortEntry &entry = ctx.PortList[size_t(i)];
@@ -40,8 +59,13 @@ QString PortListing(const AppContext &ctx)
             continue;
         const QString device = SerialDeviceFor(ctx, i, DeviceReport::Silent);
         text += QStringLiteral("  %1  %2").arg(entry.name.leftJustified(5), device);
+        QStringList marks;
         if (device != DefaultDeviceFor(i))
-            text += QStringLiteral("  (%1)").arg(assigned);
+            marks.append(assigned);
+        if (DevicePresent(device, reported))
+            marks.append(present);
+        if (!marks.isEmpty())
+            text += QStringLiteral("  (%1)").arg(marks.join(QStringLiteral(", ")));
         text += QLatin1Char('\n');
     }
 

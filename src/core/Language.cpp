@@ -118,6 +118,27 @@ QString LanguageFromLocale()
     return QStringLiteral("english");
 }
 
+QLocale LanguageLocale(const AppContext &ctx)
+{
+    QLocale::Language language = QLocale::English;
+    if (ctx.LanguageName == QLatin1String("german"))
+        language = QLocale::German;
+    else if (ctx.LanguageName == QLatin1String("french"))
+        language = QLocale::French;
+    else if (ctx.LanguageName == QLatin1String("spain"))
+        language = QLocale::Spanish;
+    const QLocale system;
+    return system.language() == language ? system : QLocale(language);
+}
+
+QString ShortDateText(const QLocale &locale, const QDate &date)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return locale.toString(date, format);
+}
+
 QString DecodeLanguageFile(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);

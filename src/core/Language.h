@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
 
@@ -19,6 +20,15 @@ QString GetLocaleString(LocaleInfo kind);
 
 // "german", "french", "spain" or "english" from the default locale.
 QString LanguageFromLocale();
+
+// The locale of the chosen language module, for dates shown in its words:
+// the default (system) locale when it speaks that language, so its country's
+// conventions hold, else the language's own.
+QLocale LanguageLocale(const AppContext &ctx);
+
+// A date in the locale's short form with a four-digit year
+// ("13.12.2026", "12/13/2026", "13/12/2026").
+QString ShortDateText(const QLocale &locale, const QDate &date);
 
 // Fills ctx.LangText from <data directory>/<name>.txt, falling back to
 // english.txt. An empty name becomes "english".

@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+bool Shell::openDocument(const QString &file, const QString &workingDirectory, std::function<void()>)
+{
+    return open(file, QString(), workingDirectory);
+}
 
 double Clock::secondsSinceMidnight() const
 {

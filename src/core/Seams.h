@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QPrinter;
@@ -50,6 +51,9 @@ class Shell
 public:
     virtual ~Shell() = default;
     virtual bool open(const QString &file, const QString &parameters, const QString &workingDirectory) = 0;
+    // A document for the desktop's handler. False when no handler could be
+    // started; notOpened runs when the handler tells later that it failed.
+    virtual bool openDocument(const QString &file, const QString &workingDirectory, std::function<void()> notOpened);
 };
 
 // What a shell call names: the file (a relative one in the working folder),

@@ -6,7 +6,9 @@
 #include "AppContext.h"
 #include "Trace.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 
@@ -89,6 +91,19 @@ public:
         return fallback;
     }
 
+    // A text handed on as a C string (to the broker library), where a NUL
+    // would cut it without a word: refused. A secret stays out of the trace.
+    QString textWithoutNul(const char *section, const char *key, const QString &fallback, bool secret = false)
+    {
+        const QString stored = text(section, key, fallback);
+        if (!stored.contains(QChar(0)))
+            return stored;
+        const QString hidden = QStringLiteral("***");
+        rejected(section, key, secret ? hidden : QString(stored).replace(QChar(0), QStringLiteral("\\0")),
+                 secret && !fallback.isEmpty() ? hidden : fallback);
+        return fallback;
+    }
+
     bool flag(const char *section, const char *key, bool fallback)
     {
         const QString stored = text(section, key, fallback ? QStringLiteral("Ja") : QStringLiteral("Nein"));
@@ -114,6 +129,27 @@ private:
     const AppContext &m_ctx;
     QSettings m_store;
 };
+
+// The store holds the broker password: for its owner's eyes only, from the
+// moment it exists. A new store is made owner-only before anything is
+// written to it; the settings' atomic save gives its new file the rights of
+// the file it replaces.
+void KeepOwnerOnly(const QString &storeFile)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(storeFile); // the registry keeps the user's keys to the user
+#else
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    if (QFileInfo::exists(storeFile)) {
+        QFile::setPermissions(storeFile, ownerOnly);
+        return;
+    }
+    QDir().mkpath(QFileInfo(storeFile).absolutePath());
+    QFile store(storeFile);
+    if (store.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+        store.close();
+#endif
+}
 
 } // namespace
 
@@ -164,14 +200,14 @@ void LoadSettings(AppContext &ctx)
 
     const MqttSettings mqtt;
     ctx.Mqtt.enabled = in.flag("MQTT", "Enabled", mqtt.enabled);
-    ctx.Mqtt.host = in.text("MQTT", "Host", mqtt.host).trimmed();
+    ctx.Mqtt.host = in.textWithoutNul("MQTT", "Host", mqtt.host).trimmed();
     ctx.Mqtt.port = in.integerIn("MQTT", "Port", mqtt.port, 1, 65535);
-    ctx.Mqtt.clientId = in.text("MQTT", "ClientId", mqtt.clientId);
-    ctx.Mqtt.topicPrefix = in.text("MQTT", "TopicPrefix", mqtt.topicPrefix);
-    ctx.Mqtt.user = in.text("MQTT", "User", mqtt.user);
-    ctx.Mqtt.password = in.text("MQTT", "Password", mqtt.password);
+    ctx.Mqtt.clientId = in.textWithoutNul("MQTT", "ClientId", mqtt.clientId);
+    ctx.Mqtt.topicPrefix = in.textWithoutNul("MQTT", "TopicPrefix", mqtt.topicPrefix);
+    ctx.Mqtt.user = in.textWithoutNul("MQTT", "User", mqtt.user);
+    ctx.Mqtt.password = in.textWithoutNul("MQTT", "Password", mqtt.password, true);
     ctx.Mqtt.tls = in.flag("MQTT", "TLS", mqtt.tls);
-    ctx.Mqtt.caFile = in.text("MQTT", "CAFile", mqtt.caFile);
+    ctx.Mqtt.caFile = in.textWithoutNul("MQTT", "CAFile", mqtt.caFile);
 
     ctx.ThousandsSeparator = ctx.DecimalChar == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
     if (ctx.NoThousandsSeparator)
@@ -181,6 +217,7 @@ void LoadSettings(AppContext &ctx)
 void SaveSettings(const AppContext &ctx)
 {
     QSettings out(QSettings::NativeFormat, QSettings::UserScope, ctx.AppName, ctx.AppName);
+    KeepOwnerOnly(out.fileName());
     const QLocale locale = StoreLocale();
     const auto flag = [](bool value) { return value ? QStringLiteral("Ja") : QStringLiteral("Nein"); };
     // The shortest text that reads back as the same double: 15 digits rounded
@@ -231,9 +268,6 @@ void SaveSettings(const AppContext &ctx)
     out.sync();
     if (out.status() != QSettings::NoError)
         Trace(ctx, QStringLiteral("Sub globalData.SaveSettings: Einstellungen konnten nicht gespeichert werden"));
-    // The store holds the broker password: for its owner's eyes only.
-    if (QFile::exists(out.fileName()))
-        QFile::setPermissions(out.fileName(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QString OnlineLimitKey(int index)

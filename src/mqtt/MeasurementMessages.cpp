@@ -21,10 +21,22 @@ bool Unsuitable(QChar c)
 
 QString TopicLevel(const QString &text)
 {
-    QString level = text.trimmed();
-    for (QChar &c : level) {
-        if (Unsuitable(c))
-            c = QLatin1Char('_');
+    const QString trimmed = text.trimmed();
+    QString level;
+    level.reserve(trimmed.size());
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (c.isHighSurrogate() && i + 1 < trimmed.size() && trimmed.at(i + 1).isLowSurrogate()) {
+            const QChar low = trimmed.at(++i);
+            if (QChar::isNonCharacter(QChar::surrogateToUcs4(c, low)))
+                level += QLatin1Char('_');
+            else
+                level.append(c).append(low);
+            continue;
+        }
+        // The broker library refuses a topic with a non-character or half a
+        // surrogate pair: nothing at all would be published.
+        level += Unsuitable(c) || c.isSurrogate() || c.isNonCharacter() ? QLatin1Char('_') : c;
     }
     return level.isEmpty() ? QStringLiteral("_") : level;
 }
@@ -43,6 +55,10 @@ MeasurementTopics TopicsFor(const QString &prefix, const QString &instrument, co
     if (!base.isEmpty())
         base += QLatin1Char('/');
     base += TopicLevel(instrument) + QLatin1Char('/') + TopicLevel(port) + QLatin1Char('/');
+    // Brokers keep topics beginning with "$" to themselves: subscribers to
+    // "#" would never see the values.
+    if (base.startsWith(QLatin1Char('$')))
+        base[0] = QLatin1Char('_');
     return {(base + QStringLiteral("value")).toUtf8(), (base + QStringLiteral("event")).toUtf8(),
             (base + QStringLiteral("status")).toUtf8()};
 }

@@ -14,14 +14,16 @@
 #include <optional>
 
 // One topic level from free text: the level separator, the wildcards,
-// blanks and control characters become '_'; an empty text becomes "_".
+// blanks, control characters, non-characters (U+FFFF, U+FDD0 ...) and
+// halves of surrogate pairs become '_'; an empty text becomes "_".
 QString TopicLevel(const QString &text);
 
 // The user's prefix with its own levels kept; levels that are empty or
 // hold wildcards or control characters are cleaned as TopicLevel does.
 QString CleanTopicPrefix(const QString &prefix);
 
-// <prefix>/<instrument>/<port>/value, .../event and .../status.
+// <prefix>/<instrument>/<port>/value, .../event and .../status; a "$" that
+// would begin the topic becomes '_'.
 struct MeasurementTopics
 {
     QByteArray value;

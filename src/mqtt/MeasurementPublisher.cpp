@@ -6,7 +6,12 @@
 #include "AppContext.h"
 #include "MeasurementLine.h"
 #include "OnlineSession.h"
+#include "PortMapping.h"
+#include "SharedTypes.h"
 #include "Trace.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -45,13 +50,39 @@ QString PublishedInstrument(const AppContext &ctx)
 {
     if (!ctx.OnlineDeviceName.trimmed().isEmpty())
         return ctx.OnlineDeviceName;
-    return ProtocolSetting(ctx.OnlineProtocol);
+    // Words a reader of the topics knows, not the settings' key.
+    if (const std::optional<int> number = ProtocolNumber(ctx.OnlineProtocol))
+        return QStringLiteral("protocol-%1").arg(*number);
+    return QStringLiteral("protocol");
+}
+
+QString PublishedPort(const AppContext &ctx)
+{
+    const QString &port = ctx.OnlinePort;
+    if (!port.startsWith(QLatin1Char('/')))
+        return port;
+    const QString device = QFileInfo(port).canonicalFilePath();
+    for (int number = 1; number < PortListSize && !device.isEmpty(); ++number) {
+        if (QFileInfo(SerialDeviceFor(ctx, number, DeviceReport::Silent)).canonicalFilePath() == device)
+            return QStringLiteral("COM%1").arg(number);
+    }
+    QString name = QDir::cleanPath(port);
+    for (const QString &folder : {QStringLiteral("/dev/serial/by-id/"), QStringLiteral("/dev/serial/by-path/"),
+                                  QStringLiteral("/dev/")}) {
+        if (name.startsWith(folder)) {
+            name.remove(0, folder.size());
+            break;
+        }
+    }
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    return name.replace(QLatin1Char('/'), QLatin1Char('-'));
 }
 
 MeasurementPublisher::MeasurementPublisher(AppContext &ctx, const MqttSettings &settings, QObject *parent)
     : QObject(parent)
     , m_ctx(ctx)
-    , m_topics(TopicsFor(settings.topicPrefix, PublishedInstrument(ctx), ctx.OnlinePort))
+    , m_topics(TopicsFor(settings.topicPrefix, PublishedInstrument(ctx), PublishedPort(ctx)))
     , m_reader(ValueTextNumber::ForOnlineProtocol(ctx.OnlineProtocol, ctx.DecimalChar, ctx.ThousandsSeparator))
     , m_protocol(ProtocolNumber(ctx.OnlineProtocol))
     , m_client(EndpointFor(settings, m_topics.status))

@@ -67,7 +67,7 @@ private:
 
 // The endpoint the settings describe, with the status topic given.
 MqttEndpoint EndpointFor(const MqttSettings &settings, const QByteArray &statusTopic);
-// Instrument level of the topics: the device name, else the protocol.
+// Instrument level of the topics: the device name, else "protocol-1" (2, 3).
 QString PublishedInstrument(const AppContext &ctx);
 
 // Publishes what the session lists, types and logs, through the publisher
@@ -75,3 +75,7 @@ QString PublishedInstrument(const AppContext &ctx);
 // The window and the command line both publish this way.
 void PublishSessionValues(OnlineSession &session, QObject *context,
                           std::function<MeasurementPublisher *()> publisherNow);
+// Port level of the topics: the port name; for a device path given instead,
+// the port name it is assigned to, else its name below /dev with '-' for
+// '/' ("pts-2"; a /dev/serial/by-id name without its folder).
+QString PublishedPort(const AppContext &ctx);

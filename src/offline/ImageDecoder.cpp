@@ -275,6 +275,18 @@ void ConvMM_to_FT_IN(MeasValue &value)
     }
 }
 
+bool ImageHoldsNoValues(const AnswerLines &global_rcv_data)
+{
+    const qint32 first = AnswerByte(global_rcv_data[0]);
+    if (first != 0x00 && first != 0xFF)
+        return false;
+    for (int address = 1; address < ModuleSize; ++address) {
+        if (AnswerByte(global_rcv_data[std::size_t(address)]) != first)
+            return false;
+    }
+    return true;
+}
+
 std::optional<QStringList> EvaluateData(AppContext &ctx, const AnswerLines &global_rcv_data,
                                         MeasValueArray &global_values)
 {

@@ -29,6 +29,10 @@ private:
 // Throws DecodeError 6 ("Overflow") when the feet do not fit their 16 bits.
 void ConvMM_to_FT_IN(MeasValue &value);
 
+// True for a module that holds nothing: every byte the same, 00 as after
+// clearing or FF as erased memory. No layout stores values that way.
+bool ImageHoldsNoValues(const AnswerLines &global_rcv_data);
+
 // Decodes the memory image carried by the answer lines 0..1023 with the
 // layout of the selected device into fresh records, then builds the value
 // list. A failed check shows language text 60 and keeps what was decoded.

@@ -34,6 +34,7 @@ const QString ReadFirstCommand = QStringLiteral("$R") + QStringLiteral("000");
 const QString ReadNextCommand = QStringLiteral("$N");
 constexpr QChar DataLetter = QLatin1Char('R');
 constexpr int LastAddress = ModuleSize - 1;
+constexpr int ModuleEmptyText = 927;
 
 constexpr LetterOutcome DelRamOutcomes[] = {
     {'O', 0, "DelRam OK erhalten", 51, MsgIcon::None},
@@ -160,12 +161,19 @@ void ModuleTransfer::BtnDelRam_Click()
 
 void ModuleTransfer::BtnRdData_Click()
 {
-    // An empty list (a read that got no answer) is nothing to save.
-    if (!global_Saved && m_window.holdsValues()
-        && m_ctx.messages().show(m_ctx.Text(75), MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
-        const SaveResult saved = m_window.saveValues();
-        if (!saved) {
-            ReportSaveFailure(m_ctx, saved);
+    // An empty list (a read that got no answer) is nothing to save. As at
+    // the exit, the user may also keep the values and not read.
+    if (!global_Saved && m_window.holdsValues()) {
+        switch (m_ctx.messages().show(m_ctx.Text(75), MsgButtons::SaveDiscardCancel, MsgIcon::Question)) {
+        case MsgAnswer::Save:
+            if (const SaveResult saved = m_window.saveValues(); !saved) {
+                ReportSaveFailure(m_ctx, saved);
+                return;
+            }
+            break;
+        case MsgAnswer::Discard:
+            break;
+        default:
             return;
         }
     }
@@ -362,16 +370,29 @@ void ModuleTransfer::analyzeReadDat(QChar letter, const QString &line)
     }
 
     global_adr_cnt = 0;
-    m_ctx.messages().show(m_ctx.Text(58));
+    // A cleared module is said to be empty rather than listed as values of 0.
+    const bool empty = ImageHoldsNoValues(global_rcv_data);
+    if (empty)
+        m_ctx.messages().show(m_ctx.Text(ModuleEmptyText), MsgButtons::Ok, MsgIcon::Information);
+    else
+        m_ctx.messages().show(m_ctx.Text(58));
     m_window.setProgress(0);
     global_transfer_status = 1;
     m_window.setSaveEnabled(true);
-    Trace(m_ctx, QStringLiteral("Speichermodul eingelesen - EvaluateData aufrufen"));
-    if (const auto lines = EvaluateData(m_ctx, global_rcv_data, global_values))
-        m_window.appendValueLines(*lines);
-    Trace(m_ctx, QStringLiteral("Speichermodul eingelesen - EvaluateData beendet"));
+    if (empty) {
+        Trace(m_ctx, QStringLiteral("Speichermodul eingelesen - Speicher ist leer"));
+        global_values.fill(MeasValue{});
+        m_ctx.LastValueIndex = 0;
+        m_window.appendValueLines({});
+    } else {
+        Trace(m_ctx, QStringLiteral("Speichermodul eingelesen - EvaluateData aufrufen"));
+        if (const auto lines = EvaluateData(m_ctx, global_rcv_data, global_values))
+            m_window.appendValueLines(*lines);
+        Trace(m_ctx, QStringLiteral("Speichermodul eingelesen - EvaluateData beendet"));
+    }
     m_window.EnableAll();
-    global_Saved = false;
+    // Nothing listed is nothing to save.
+    global_Saved = empty;
     m_window.setBusy(false);
 }
 

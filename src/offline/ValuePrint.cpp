@@ -138,8 +138,8 @@ void PrintPageHeader(MillimetrePage &out, const PrintPage &page, int pageNumber)
     }
 
     out.setFont(Arial(10, false));
-    out.text(PageNumberX, FooterY, QStringLiteral("Seite ") + QString::number(pageNumber));
-    out.text(LeftColumnX, FooterY, page.date.toString(QStringLiteral("dd.MM.yyyy")));
+    out.text(PageNumberX, FooterY, QString(page.pageNumberText).replace(QStringLiteral("%1"), QString::number(pageNumber)));
+    out.text(LeftColumnX, FooterY, page.dateText.isEmpty() ? page.date.toString(QStringLiteral("dd.MM.yyyy")) : page.dateText);
 }
 
 // Lines run row by row across both columns: 0 and 1 on row 1, 2 and 3 on row 2.

@@ -21,6 +21,10 @@ struct PrintPage
     QString deviceName;       // status panel 4
     QString heading1, heading2, heading4; // captions of Label1, Label2, Label4
     QDate date;               // today, from the clock seam
+    // The footer in the language of the window: "Page %1" (language text
+    // 930) and the date as that language writes it; dd.MM.yyyy when empty.
+    QString pageNumberText = QStringLiteral("Seite %1");
+    QString dateText;
 };
 
 // The number of list lines the printout holds: every line up to and including

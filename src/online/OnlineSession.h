@@ -110,6 +110,9 @@ public:
     // Lines of a run before this one stay, numbered on (the way back from the
     // offline mode); a saved list starts empty.
     void keepOrClearList();
+    // The next value listed gets the number after this one (a file that
+    // already holds values goes on).
+    void continueCounting(qint64 lastNumber) { setCounter(lastNumber); }
 
     // The captions follow the language module loaded meanwhile.
     void refreshTexts() { updateControlStates(); }

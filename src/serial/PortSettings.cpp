@@ -9,8 +9,8 @@ std::optional<PortSettings> ParsePortSettings(const QString &text)
 {
     // Exactly the form, nothing around or between the parts: the integer
     // conversions alone would pass blanks, a sign or what follows a NUL.
-    static const QRegularExpression form(QStringLiteral("\\A([0-9]+),([neoms]),([5-8]),(1|1\\.5|2)\\z"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    // The letters in ASCII only: Unicode case folding takes the long s for s.
+    static const QRegularExpression form(QStringLiteral("\\A([0-9]+),([neomsNEOMS]),([5-8]),(1|1\\.5|2)\\z"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;

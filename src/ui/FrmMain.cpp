@@ -9,6 +9,7 @@
 #include "DeviceTable.h"
 #include "FrmOptionen.h"
 #include "FrmProfil.h"
+#include "Language.h"
 #include "PortSetup.h"
 #include "Settings.h"
 #include "Trace.h"
@@ -75,6 +76,10 @@ void FrmMain::buildMenus()
 {
     QMenuBar *bar = menuBar();
     MnFile = AddMenu(bar, "MnFile");
+    mnRdData = AddAction(MnFile, "mnRdData");
+    mnChkBat = AddAction(MnFile, "mnChkBat");
+    mnDelRam = AddAction(MnFile, "mnDelRam");
+    mnStrichModul = AddSeparator(MnFile, "mnStrichModul");
     mnSave = AddAction(MnFile, "mnSave");
     mnSave->setShortcut(QKeySequence::Save);
     mnprint = AddAction(MnFile, "mnprint");
@@ -99,6 +104,9 @@ void FrmMain::buildMenus()
     mnHelp = AddAction(mnInfo, "mnHelp");
     mnHelp->setShortcut(QKeySequence::HelpContents);
 
+    connect(mnRdData, &QAction::triggered, &m_transfer, &ModuleTransfer::BtnRdData_Click);
+    connect(mnChkBat, &QAction::triggered, &m_transfer, &ModuleTransfer::BtnChkBat_Click);
+    connect(mnDelRam, &QAction::triggered, &m_transfer, &ModuleTransfer::BtnDelRam_Click);
     connect(mnSave, &QAction::triggered, this, &FrmMain::mnSave_Click);
     connect(mnprint, &QAction::triggered, this, &FrmMain::mnprint_Click);
     connect(MnExit, &QAction::triggered, this, &FrmMain::MnExit_Click);
@@ -205,6 +213,9 @@ void FrmMain::applyTexts()
     Label2->setText(ctx.Text(18));
     Label4->setText(ctx.Text(20));
     MnFile->setTitle(ctx.Text(8));
+    mnRdData->setText(ctx.Text(13));
+    mnChkBat->setText(ctx.Text(11));
+    mnDelRam->setText(ctx.Text(12));
     mnSave->setText(ctx.Text(44));
     mnprint->setText(ctx.Text(81));
     MnExit->setText(ctx.Text(45));
@@ -228,6 +239,7 @@ void FrmMain::applyTexts()
     List1->setAccessibleName(Caption(ctx, 833, QStringLiteral("Messwerte")));
     ProgressBar1->setAccessibleName(Caption(ctx, 834, QStringLiteral("Fortschritt der Übertragung")));
     PrepareForKeyboardAndScreenReaders(*this);
+    GiveButtonMnemonics({BtnRdData, cmdStopRead, BtnChkBat, BtnDelRam}, MnemonicLetters(menuBar()));
 }
 
 void FrmMain::FrmMainLaden()
@@ -319,11 +331,18 @@ void FrmMain::RedisplayValues()
     List1->addItems(DisplayData(m_ctx, m_transfer.global_values));
 }
 
-void FrmMain::EnableAll()
+void FrmMain::setModuleCommandsEnabled(bool enabled)
 {
     for (QWidget *control : {static_cast<QWidget *>(BtnChkBat), static_cast<QWidget *>(BtnDelRam),
                              static_cast<QWidget *>(BtnRdData)})
-        control->setEnabled(true);
+        control->setEnabled(enabled);
+    for (QAction *entry : {mnChkBat, mnDelRam, mnRdData})
+        entry->setEnabled(enabled);
+}
+
+void FrmMain::EnableAll()
+{
+    setModuleCommandsEnabled(true);
     for (QMenu *menu : {MnFile, MnExtra, mnInfo})
         menu->menuAction()->setEnabled(true);
     for (QToolButton *button : Toolbar1) {
@@ -336,9 +355,7 @@ void FrmMain::EnableAll()
 
 void FrmMain::DisableAll()
 {
-    for (QWidget *control : {static_cast<QWidget *>(BtnChkBat), static_cast<QWidget *>(BtnDelRam),
-                             static_cast<QWidget *>(BtnRdData)})
-        control->setEnabled(false);
+    setModuleCommandsEnabled(false);
     for (QMenu *menu : {MnFile, MnExtra, mnInfo})
         menu->menuAction()->setEnabled(false);
     for (QToolButton *button : Toolbar1) {
@@ -349,9 +366,7 @@ void FrmMain::DisableAll()
 
 void FrmMain::DisableExSet()
 {
-    BtnChkBat->setEnabled(false);
-    BtnDelRam->setEnabled(false);
-    BtnRdData->setEnabled(false);
+    setModuleCommandsEnabled(false);
 }
 
 void FrmMain::setStopVisible(bool visible)
@@ -444,6 +459,8 @@ void FrmMain::mnprint_Click()
     page.heading2 = Label2->text();
     page.heading4 = Label4->text();
     page.date = m_ctx.clock().now().date();
+    page.dateText = ShortDateText(LanguageLocale(m_ctx), page.date);
+    page.pageNumberText = Caption(m_ctx, 930, QStringLiteral("Seite %1"));
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     PrintValues(m_ctx, *m_printer, page);

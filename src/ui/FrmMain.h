@@ -66,6 +66,11 @@ public:
 
     // Menus
     QMenu *MnFile = nullptr;
+    // The module commands of the three buttons, for the keyboard.
+    QAction *mnRdData = nullptr;
+    QAction *mnChkBat = nullptr;
+    QAction *mnDelRam = nullptr;
+    QAction *mnStrichModul = nullptr;
     QAction *mnSave = nullptr;
     QAction *mnprint = nullptr;
     QAction *Trennzeichen = nullptr;
@@ -128,6 +133,8 @@ private:
     // While the start routine runs the window takes no input; its dialogs
     // (the options among them) stay usable.
     void setPartsEnabled(bool enabled);
+    // The three module command buttons and their menu entries.
+    void setModuleCommandsEnabled(bool enabled);
 
     AppContext &m_ctx;
     AppWindows &m_windows;

@@ -319,8 +319,8 @@ void FrmOptionen::applyTexts()
     Frame4->setTitle(Caption(ctx, 27, QStringLiteral("Stop-Bits")));
     BtnTest->setText(Caption(ctx, 29, QStringLiteral("Verbindung testen")));
     BtnStd->setText(Caption(ctx, 30, QStringLiteral("Werkseinstellung")));
-    // The frame keeps the caption it was designed with; no language entry names it.
-    frmUnit->setTitle(QStringLiteral("Maßeinheiten"));
+    // No entry of its own: it bears the name of its page, in the window's language.
+    frmUnit->setTitle(Caption(ctx, 22, QStringLiteral("Maßeinheiten")));
     Option_MM->setText(Caption(ctx, 31, QStringLiteral("mm")));
     Option_M->setText(Caption(ctx, 72, QStringLiteral("m")));
     Option_INCH->setText(Caption(ctx, 32, QStringLiteral("ft / inch")));

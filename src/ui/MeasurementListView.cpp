@@ -3,6 +3,10 @@
 
 #include "MeasurementListView.h"
 
+#include "MeasurementListAccessible.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -16,6 +20,7 @@ MeasurementListView::MeasurementListView(QWidget *parent)
     setSelectionBehavior(SelectRows);
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollMode(ScrollPerPixel);
+    InstallMeasurementListAccessibility();
 }
 
 void MeasurementListView::setModel(QAbstractItemModel *model)
@@ -231,6 +236,7 @@ void MeasurementListView::rowsInserted(const QModelIndex &parent, int start, int
     if (parent != rootIndex())
         return;
     widenFor(start, end);
+    AnnounceRowsInserted(*this, start, end);
     // Only the new lines need painting; following them scrolls the rest by blitting.
     const QRect added = visualRect(rowIndex(start)).united(visualRect(rowIndex(end)));
     if (added.intersects(viewport()->rect()))
@@ -280,4 +286,98 @@ void MeasurementListView::changeEvent(QEvent *event)
         widenFor(0, rowCount() - 1);
     }
     QAbstractItemView::changeEvent(event);
+}
+
+// ---- Following the newest line -------------------------------------------
+
+void MeasurementListView::followNewest()
+{
+    if (m_userChose && chosenRow() >= 0)
+        return;
+    m_userChose = false;
+    const QModelIndex last = rowIndex(rowCount() - 1);
+    if (!last.isValid())
+        return;
+    setCurrentIndex(last);
+    scrollTo(last);
+}
+
+int MeasurementListView::chosenRow() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !selectionModel() || !selectionModel()->isSelected(current))
+        return -1;
+    return current.row();
+}
+
+void MeasurementListView::chooseRow(int row)
+{
+    const QModelIndex index = rowIndex(row);
+    if (!index.isValid())
+        return;
+    m_userChose = true;
+    setCurrentIndex(index);
+    scrollTo(index);
+}
+
+void MeasurementListView::reset()
+{
+    QAbstractItemView::reset();
+    m_userChose = false;
+    AnnounceReset(*this);
+}
+
+void MeasurementListView::mousePressEvent(QMouseEvent *event)
+{
+    // Also a click on the line already followed: from now on it stays chosen.
+    if (indexAt(event->position().toPoint()).isValid())
+        m_userChose = true;
+    QAbstractItemView::mousePressEvent(event);
+}
+
+void MeasurementListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_userChose) {
+        m_userChose = false;
+        followNewest();
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        if (rowCount() > 0)
+            m_userChose = true;
+        break;
+    default:
+        break;
+    }
+    QAbstractItemView::keyPressEvent(event);
+}
+
+// ---- Screen readers -------------------------------------------------------
+
+void MeasurementListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    AnnounceCurrentLine(*this, current);
+}
+
+void MeasurementListView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    AnnounceSelection(*this, selected, deselected);
+}
+
+void MeasurementListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    if (parent == rootIndex())
+        AnnounceRowsRemoved(*this, start, end);
 }

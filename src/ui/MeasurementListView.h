@@ -27,6 +27,17 @@ public:
     QSize sizeHint() const override;
     void doItemsLayout() override;
 
+    // Selects and shows the newest line while the user has chosen none; a
+    // line the user chose stays selected and in place as values arrive.
+    void followNewest();
+    // The selected line the user chose, or the newest followed; -1 for none.
+    int chosenRow() const;
+    // A line chosen as the user would (a screen reader's selection).
+    void chooseRow(int row);
+    // Escape, an emptied list or a deselected line hand the choice back.
+    bool userHasChosen() const { return m_userChose; }
+    void reset() override;
+
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     int horizontalOffset() const override;
@@ -39,6 +50,12 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // Screen readers hear of the changes (MeasurementListAccessible).
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
 
 private:
     int rowCount() const;
@@ -56,4 +73,5 @@ private:
     QPersistentModelIndex m_scrollIndex;
     ScrollHint m_scrollHint = EnsureVisible;
     bool m_scrollQueued = false;
+    bool m_userChose = false;
 };

@@ -176,7 +176,7 @@ void MqttOptionsPage::updateEnabled()
 
 void MqttOptionsPage::updateTopic()
 {
-    const MeasurementTopics topics = TopicsFor(txtTopicPrefix->text(), PublishedInstrument(m_ctx), m_ctx.OnlinePort);
+    const MeasurementTopics topics = TopicsFor(txtTopicPrefix->text(), PublishedInstrument(m_ctx), PublishedPort(m_ctx));
     lblTopic->setText(m_ctx.Text(910).arg(QString::fromUtf8(topics.value)));
 }
 

@@ -4,6 +4,7 @@
 #include "ProductArt.h"
 
 #include "AppContext.h"
+#include "WindowParts.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -130,9 +131,10 @@ QPixmap OnlineModePicture(int size)
     return pixmap;
 }
 
-QString CopyrightNotice(int year)
+QString CopyrightNotice(const AppContext &ctx, int year)
 {
-    return QStringLiteral("Copyright \u00A9 %1 Tavo Connect developers").arg(year);
+    return Caption(ctx, 929, QStringLiteral("Copyright \u00A9 %1 Tavo Connect developers"))
+        .replace(QStringLiteral("%1"), QString::number(year));
 }
 
 QString LicenceNotice(const AppContext &ctx)
@@ -147,12 +149,12 @@ QString LicenceNotice(const AppContext &ctx)
     return licence + QLatin1Char('\n') + warranty;
 }
 
-QString TrademarkNotice()
+QString TrademarkNotice(const AppContext &ctx)
 {
-    return QStringLiteral("Tavo\u00AE and Lumo\u00AE instruments");
+    return Caption(ctx, 934, QStringLiteral("Tavo\u00AE and Lumo\u00AE instruments"));
 }
 
-QString CompanyProductText()
+QString CompanyProductText(const AppContext &ctx)
 {
-    return QStringLiteral("Measuring instrument interface");
+    return Caption(ctx, 928, QStringLiteral("Measuring instrument interface"));
 }

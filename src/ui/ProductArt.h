@@ -15,9 +15,11 @@ QPixmap ProductPicture(int size);
 QPixmap OfflineModePicture(int size);
 QPixmap OnlineModePicture(int size);
 
-// The maker's notice line with the year of the system date.
-QString CopyrightNotice(int year);
-QString TrademarkNotice();
-QString CompanyProductText();
+// The maker's notice line with the year of the system date (language text 929).
+QString CopyrightNotice(const AppContext &ctx, int year);
+// The instrument families (language text 934).
+QString TrademarkNotice(const AppContext &ctx);
+// What the program is, in a line (language text 928).
+QString CompanyProductText(const AppContext &ctx);
 // The licence and the missing warranty, two lines in the user's language.
 QString LicenceNotice(const AppContext &ctx);

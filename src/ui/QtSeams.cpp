@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -67,10 +68,20 @@ QString QtFilter(const QString &filter)
 
 } // namespace
 
+QWidget *DialogParent()
+{
+    QWidget *window = QApplication::activeModalWidget();
+    if (!window)
+        window = QApplication::activeWindow();
+    if (window && window->windowType() == Qt::Tool && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
 MsgAnswer QtMessages::show(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)
 {
     QMessageBox box(IconOf(icon), title.isEmpty() ? ApplicationTitle() : title, DisplayText(text), ButtonsOf(buttons),
-                    QApplication::activeWindow());
+                    DialogParent());
     PrepareMessageBox(box, buttons);
     return AnswerOf(box.exec());
 }
@@ -91,11 +102,13 @@ void PrepareMessageBox(QMessageBox &box, MsgButtons buttons)
                         : buttons == MsgButtons::AbortRetryIgnore ? QMessageBox::Abort
                         : buttons == MsgButtons::SaveDiscardCancel ? QMessageBox::Cancel
                                                                   : QMessageBox::Ok);
+    // Qt names Yes and No with a mnemonic, Save, Discard and Cancel without.
+    GiveButtonMnemonics(box.buttons());
 }
 
 std::optional<QString> QtFileDialogs::saveFileName(const SaveDialogRequest &request)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDirectory, QtFilter(request.filter));
+    QFileDialog dialog(DialogParent(), request.title, request.initialDirectory, QtFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
@@ -109,10 +122,45 @@ std::optional<QString> QtFileDialogs::saveFileName(const SaveDialogRequest &requ
 
 bool QtFileDialogs::selectPrinter(QPrinter &printer)
 {
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    QPrintDialog dialog(&printer, DialogParent());
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool DesktopShell::openDocument(const QString &file, const QString &workingDirectory, std::function<void()> notOpened)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    QFileInfo info(file);
+    if (info.isRelative())
+        info.setFile(QDir(workingDirectory).filePath(file));
+    if (!opener.isEmpty() && info.isFile()) {
+        // Watched without blocking: xdg-open may stay until the browser ends.
+        auto *process = new QProcess;
+        process->setProgram(opener);
+        process->setArguments({info.absoluteFilePath()});
+        process->setWorkingDirectory(workingDirectory);
+        // No pipes that would outlive the program; its complaint is ours to tell.
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process, [process, notOpened](int code, QProcess::ExitStatus status) {
+            if ((status != QProcess::NormalExit || code != 0) && notOpened)
+                notOpened();
+            process->deleteLater();
+        });
+        QObject::connect(process, &QProcess::errorOccurred, process, [process, notOpened](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            if (notOpened)
+                notOpened();
+            process->deleteLater();
+        });
+        process->start();
+        return true;
+    }
+#endif
+    return open(file, QString(), workingDirectory);
 }
 
 bool DesktopShell::open(const QString &file, const QString &parameters, const QString &workingDirectory)

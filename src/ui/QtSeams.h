@@ -8,6 +8,10 @@
 class QMessageBox;
 class QWidget;
 
+// The window a dialog belongs to, so that it comes up above it: the active
+// one, but for a tool window (the large display) the window that owns it.
+QWidget *DialogParent();
+
 // Message boxes on the active window.
 class QtMessages final : public Messages
 {
@@ -31,6 +35,9 @@ class DesktopShell final : public Shell
 {
 public:
     bool open(const QString &file, const QString &parameters, const QString &workingDirectory) override;
+    // Where the desktop has xdg-open, its exit status tells whether the
+    // document opened (it fails when no program handles the document).
+    bool openDocument(const QString &file, const QString &workingDirectory, std::function<void()> notOpened) override;
 };
 
 // The real platform services of one program run.

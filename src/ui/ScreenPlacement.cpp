@@ -35,7 +35,7 @@ QRect LargeDisplayFrame(const LargeDisplayRequest &request)
         return {QPoint(left, online.bottom() + 1), size};
     }
 
-    if (request.coverable.isValid() && request.coverable.height() >= request.minHeight) {
+    if (request.coverable.isValid()) {
         const QRect room = request.coverable.intersected(area);
         const QSize fitted = request.sizeChosen ? size : size.boundedTo(room.size());
         const QRect centred(QPoint(room.left() + (room.width() - fitted.width()) / 2,

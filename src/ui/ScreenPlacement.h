@@ -11,7 +11,8 @@
 // wholly, else below it; when neither fits, a display of the usual size (not
 // one the user chose) may take the lower height of the larger room, down to
 // minHeight; else over the part of the online window that may be covered
-// (a picture, no controls) when given; otherwise at the bottom of the area,
+// (a picture or a box showing the same value, no controls), cut to it, when
+// given; otherwise at the bottom of the area,
 // over the online window's lower part but never over its title bar. Always
 // inside the area.
 struct LargeDisplayRequest

@@ -4,6 +4,7 @@
 #include "WindowParts.h"
 
 #include "AppContext.h"
+#include "Language.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -226,8 +228,9 @@ void StatusPanels::refreshClock()
     const QLocale locale;
     if (count() >= 1)
         m_panels[0]->setText(locale.toString(now.time(), QLocale::ShortFormat));
+    // The date speaks the language of the window's texts.
     if (count() >= 2)
-        m_panels[1]->setText(locale.toString(now.date(), QLocale::ShortFormat));
+        m_panels[1]->setText(ShortDateText(LanguageLocale(m_ctx), now.date()));
 }
 
 void ShowPanelText(QLabel *panel, const QString &text, bool alarm)
@@ -260,13 +263,16 @@ UnsavedValuesChoice AskAboutUnsavedValues(const AppContext &ctx, int textIndex)
 void OpenHelp(const AppContext &ctx)
 {
     const QString document = ctx.Text(77);
-    if (ctx.shell().open(document, QString(), ctx.dataDirectory()))
-        return;
     const QString path = QDir::toNativeSeparators(QDir(ctx.dataDirectory()).filePath(document));
     QString text = ctx.Text(832);
     if (text.isEmpty())
         text = QStringLiteral("Die Hilfe konnte nicht geöffnet werden.\rSie liegt in der Datei:\r%1");
-    ctx.messages().show(text.replace(QStringLiteral("%1"), path), MsgButtons::Ok, MsgIcon::Information);
+    text.replace(QStringLiteral("%1"), path);
+    // The opener may fail only after it started (no browser): told then.
+    Messages *messages = &ctx.messages();
+    const auto tell = [messages, text] { messages->show(text, MsgButtons::Ok, MsgIcon::Information); };
+    if (!ctx.shell().openDocument(document, ctx.dataDirectory(), tell))
+        tell();
 }
 
 QString Caption(const AppContext &ctx, int index, const QString &builtIn)
@@ -554,6 +560,27 @@ const QRegularExpression &MnemonicMark()
     return mark;
 }
 
+// The text with a mark before its first letter not in taken, which gets it.
+QString WithFreeMnemonic(QString text, QString &taken)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar letter = text.at(i).toLower();
+        if (letter.isLetterOrNumber() && !taken.contains(letter)) {
+            taken.append(letter);
+            text.insert(i, QLatin1Char('&'));
+            break;
+        }
+    }
+    return text;
+}
+
+// The lower-case letter after the mark of a text; none without a mark.
+QString MarkedLetter(const QString &text)
+{
+    const QRegularExpressionMatch match = MnemonicMark().match(text);
+    return match.hasMatch() ? QString(text.at(match.capturedStart() + 1).toLower()) : QString();
+}
+
 // The entries of a menu (or the titles of a menu bar) get the first letter of
 // their text that no sibling uses yet.
 void GiveMnemonicsTo(QWidget *menu)
@@ -571,14 +598,7 @@ void GiveMnemonicsTo(QWidget *menu)
             continue;
         QString text = action->menu() ? action->menu()->title() : action->text();
         if (!text.isEmpty() && !MnemonicMark().match(text).hasMatch()) {
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                const QChar letter = text.at(i).toLower();
-                if (letter.isLetterOrNumber() && !taken.contains(letter)) {
-                    taken.append(letter);
-                    text.insert(i, QLatin1Char('&'));
-                    break;
-                }
-            }
+            text = WithFreeMnemonic(text, taken);
             if (action->menu())
                 action->menu()->setTitle(text);
             else
@@ -633,12 +653,35 @@ void GiveMnemonics(QMenuBar *bar)
     GiveMnemonicsTo(bar);
 }
 
+void GiveButtonMnemonics(const QList<QAbstractButton *> &buttons, const QString &taken)
+{
+    QString used = taken;
+    for (const QAbstractButton *button : buttons)
+        used += MarkedLetter(button->text());
+    for (QAbstractButton *button : buttons) {
+        if (!button->text().isEmpty() && MarkedLetter(button->text()).isEmpty())
+            button->setText(WithFreeMnemonic(button->text(), used));
+    }
+}
+
+QString MnemonicLetters(const QMenuBar *bar)
+{
+    QString letters;
+    for (const QAction *action : bar->actions())
+        letters += MarkedLetter(action->menu() ? action->menu()->title() : action->text());
+    return letters;
+}
+
 void PrepareForKeyboardAndScreenReaders(QWidget &window)
 {
     if (auto *main = qobject_cast<QMainWindow *>(&window)) {
         GiveMnemonics(main->menuBar());
-        if (main->centralWidget())
+        if (main->centralWidget()) {
             TabOrderAsLaidOut(*main->centralWidget());
+            // Outside a dialog a push button takes Enter only when told to.
+            for (QPushButton *button : main->centralWidget()->findChildren<QPushButton *>())
+                button->setAutoDefault(true);
+        }
     } else {
         TabOrderAsLaidOut(window);
     }

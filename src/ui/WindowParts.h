@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QFrame;
 class QLabel;
@@ -107,8 +108,15 @@ void TabOrderAsLaidOut(QWidget &container);
 // within its menu.
 void GiveMnemonics(QMenuBar *bar);
 
+// Mnemonics for the buttons that lack one, each unique among them and clear
+// of the letters in taken (lower case).
+void GiveButtonMnemonics(const QList<QAbstractButton *> &buttons, const QString &taken = QString());
+// The lower-case mnemonic letters of a menu bar's titles.
+QString MnemonicLetters(const QMenuBar *bar);
+
 // Text without its mnemonic marks ("&Save" -> "Save", "&&" -> "&").
 QString WithoutMnemonic(const QString &text);
 
-// The three steps above, after a window's texts are set.
+// The three steps above, after a window's texts are set; in a main window,
+// Enter also presses the push button that has the focus, as Space does.
 void PrepareForKeyboardAndScreenReaders(QWidget &window);

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // An ordinary value such as "A+ 12.345,6 mm": the type is sized for it, so
@@ -33,9 +35,12 @@ QMargins FrameEdges(const QWidget &window)
 } // namespace
 
 frmAnzeigeBig::frmAnzeigeBig(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("frmAnzeigeBig"));
+    // A tool window of the online window: above it, yet below the program's
+    // dialogs; showing it leaves the keyboard where the user works.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     lblAnzeigeBig = new QLabel(this);
     lblAnzeigeBig->setObjectName(QStringLiteral("lblAnzeigeBig"));
     lblAnzeigeBig->setAlignment(Qt::AlignCenter);
@@ -51,7 +56,8 @@ frmAnzeigeBig::frmAnzeigeBig(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lblAnzeigeBig);
-    setMinimumSize(160, 60);
+    // Low enough to stand in for the value box of the online window.
+    setMinimumSize(160, 40);
     resize(640, 160);
     fitFont();
 }
@@ -98,7 +104,10 @@ void frmAnzeigeBig::fitFont()
     font.setBold(true);
     font.setStyleHint(QFont::Monospace);
     font.setFamily(QStringLiteral("Liberation Mono"));
-    const QSize room = contentsRect().size().shrunkBy(QMargins(Margin, Margin, Margin, Margin) * 2);
+    // A low window keeps its margins small, so the value keeps its size.
+    const int margin = std::clamp(contentsRect().height() / 12, 2, Margin);
+    lblAnzeigeBig->setMargin(margin);
+    const QSize room = contentsRect().size().shrunkBy(QMargins(margin, margin, margin, margin) * 2);
     const DisplayTextFit fit = FitDisplayText(font, lblAnzeigeBig->text(), TypicalValue, room,
                                               room.height() * 7 / 10, SmallestPixels);
     font.setPixelSize(fit.pixelSize);

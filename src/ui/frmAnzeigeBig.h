@@ -8,7 +8,8 @@
 class QLabel;
 
 // The large display: the current value in type readable across a room. The
-// type follows the window's size, never the other way round.
+// type follows the window's size, never the other way round. Give it the
+// online window as parent: it stays above that window, never above dialogs.
 class frmAnzeigeBig final : public QWidget
 {
     Q_OBJECT

@@ -120,9 +120,9 @@ frmModus::frmModus(AppContext &ctx, AppWindows &windows)
     setWindowTitle(ApplicationCaption());
     lblVersion->setText(VersionLabel());
     lblProductName->setText(ApplicationTitle());
-    lblCopyright->setText(CopyrightNotice(ctx.clock().now().date().year()));
-    lblTrademark->setText(TrademarkNotice());
-    lblCompanyProduct->setText(CompanyProductText());
+    lblCopyright->setText(CopyrightNotice(ctx, ctx.clock().now().date().year()));
+    lblTrademark->setText(TrademarkNotice(ctx));
+    lblCompanyProduct->setText(CompanyProductText(ctx));
     for (size_t i = 0; i < lblModus.size(); ++i)
         lblModus[i]->setText(ctx.Text(500 + static_cast<int>(i)));
     BtnOffline->setToolTip(ctx.Text(501));

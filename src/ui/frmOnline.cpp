@@ -20,6 +20,7 @@
 #include "PortSetup.h"
 #include "ProductArt.h"
 #include "ScreenPlacement.h"
+#include "TrendPane.h"
 #include "Settings.h"
 #include "Waits.h"
 #include "WindowParts.h"
@@ -210,6 +211,13 @@ void frmOnline::buildControls()
     m_trend = new OnlineTrend(m_ctx, *m_session, this);
     mnuExtras->insertAction(mnuStrich2, m_trend->menuAction());
     tools->insertWidget(tools->actions().at(3), m_trend->toolButton());
+    // A large display over the panels moves off the plot as it comes up.
+    connect(m_trend->menuAction(), &QAction::toggled, this, [this] {
+        const QWidget &plot = m_trend->pane();
+        if (m_bigDisplay && m_bigDisplay->isVisible() && plot.isVisible()
+            && m_bigDisplay->frameGeometry().intersects(QRect(plot.mapToGlobal(QPoint(0, 0)), plot.size())))
+            placeBigDisplay();
+    });
     auto *layout = new QHBoxLayout(central);
     layout->addLayout(left, 3);
     layout->addWidget(m_trend->besidePanels(panels), 4);
@@ -311,6 +319,8 @@ void frmOnline::applyTexts()
         lblOnline[index]->setText(ctx.Text(headTexts[index]));
     cmdDelAkt->setText(ctx.Text(616));
     cmdDelAll->setText(ctx.Text(617));
+    txtAnzeige->setAccessibleName(Caption(ctx, 933, QStringLiteral("Aktueller Messwert")));
+    lstMesswerte->setAccessibleName(Caption(ctx, 833, QStringLiteral("Messwerte")));
     m_session->refreshTexts();
     m_devicePanel->applyTexts();
     const int panelTips[] = {63, 64, 65, 66, 62};
@@ -442,8 +452,11 @@ void frmOnline::showDeviceControlPanel(bool deviceControl)
 frmAnzeigeBig &frmOnline::bigDisplay()
 {
     if (!m_bigDisplay) {
-        m_bigDisplay = new frmAnzeigeBig;
+        m_bigDisplay = new frmAnzeigeBig(this);
         m_bigDisplay->setWindowTitle(m_ctx.Text(618));
+        // Clicked into, it still answers the window's shortcuts (Ctrl+S, Ctrl+Q ...).
+        for (QMenu *menu : {mnuFile, mnuExtras, mnInfo})
+            m_bigDisplay->addActions(menu->actions());
         SetDisplayColour(m_bigDisplay->lblAnzeigeBig, m_session->valueColour());
     }
     return *m_bigDisplay;
@@ -508,9 +521,7 @@ void frmOnline::fitValueDisplay()
 
 void frmOnline::showListedLine(const QString &line)
 {
-    const QModelIndex last = m_session->list().index(m_session->list().count() - 1);
-    lstMesswerte->setCurrentIndex(last);
-    lstMesswerte->scrollTo(last);
+    lstMesswerte->followNewest();
     if (line.size() != m_headsLine.size())
         alignHeads(line);
 }
@@ -535,8 +546,7 @@ void frmOnline::alignHeads(const QString &line)
 
 void frmOnline::cmdDelAkt_Click()
 {
-    const int selected = lstMesswerte->currentIndex().isValid() ? lstMesswerte->currentIndex().row() : -1;
-    const int select = m_session->deleteLine(selected);
+    const int select = m_session->deleteLine(lstMesswerte->chosenRow());
     if (select >= 0)
         lstMesswerte->setCurrentIndex(m_session->list().index(select));
 }
@@ -574,17 +584,26 @@ void frmOnline::Toolbar1_Click(int index)
         if (bigDisplay().isVisible()) {
             bigDisplay().hide();
         } else {
-            // Without room beside the window, the product picture may be covered.
-            const QRect picture = frmControl[0]->isVisible()
-                                      ? QRect(frmControl[0]->mapToGlobal(QPoint(0, 0)), frmControl[0]->size())
-                                      : QRect();
-            bigDisplay().placeBeside(*this, m_ctx.Text(618), txtAnzeige->text(), picture);
+            placeBigDisplay();
             bigDisplay().show();
         }
         break;
     case 3: mnuFileExit_Click(); break;
     default: break;
     }
+}
+
+// Without room beside the window the display may cover the product picture,
+// else the value box, which shows the same value, with the heads below it;
+// never the plot, the list or controls.
+void frmOnline::placeBigDisplay()
+{
+    QRect coverable(frmControl[0]->mapToGlobal(QPoint(0, 0)), frmControl[0]->size());
+    if (!frmControl[0]->isVisible()) {
+        const QPoint top = txtAnzeige->mapToGlobal(QPoint(0, 0));
+        coverable = QRect(top, QPoint(top.x() + txtAnzeige->width() - 1, lstMesswerte->mapToGlobal(QPoint(0, 0)).y() - 1));
+    }
+    bigDisplay().placeBeside(*this, m_ctx.Text(618), txtAnzeige->text(), coverable);
 }
 
 void frmOnline::mnuSettings_Click()

@@ -151,6 +151,7 @@ private:
     void KeepOnScreen();
     void alignHeads(const QString &line);
     void showPublishingStatus();
+    void placeBigDisplay();
 
     AppContext &m_ctx;
     AppWindows &m_windows;

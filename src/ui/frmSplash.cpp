@@ -81,9 +81,9 @@ frmSplash::frmSplash(const AppContext &ctx, QWidget *parent)
     lblVersion->setText(VersionLabel());
     lblProductName->setText(ApplicationTitle());
     lblSplash1->setText(ctx.Text(400));
-    lblCopyright->setText(CopyrightNotice(ctx.clock().now().date().year()));
-    lblTrademark->setText(TrademarkNotice());
-    lblCompanyProduct->setText(CompanyProductText());
+    lblCopyright->setText(CopyrightNotice(ctx, ctx.clock().now().date().year()));
+    lblTrademark->setText(TrademarkNotice(ctx));
+    lblCompanyProduct->setText(CompanyProductText(ctx));
     lblLicence->setText(LicenceNotice(ctx));
 
     NameForScreenReaders(*this);

@@ -15,6 +15,7 @@
 #include "OnlineSession.h"
 #include "OnlineSimulatorHost.h"
 #include "PortMapping.h"
+#include "PseudoTerminal.h"
 #include "StableDeviceName.h"
 #include "TestEnvironment.h"
 
@@ -237,7 +238,14 @@ void TestCommandLine::runsWithoutDisplay()
     // An assigned device is shown as such, as the options dialogs show it.
     StoreSetting(QStringLiteral("Ports/COM3"), QStringLiteral("/dev/ttyUSB7"));
     const CliResult assigned = RunCli({QStringLiteral("ports")}, env());
-    QVERIFY2(assigned.out.contains(QStringLiteral("COM3   /dev/ttyUSB7  (assigned)")), qPrintable(assigned.out));
+    QVERIFY2(assigned.out.contains(QStringLiteral("COM3   /dev/ttyUSB7  (assigned)\n")), qPrintable(assigned.out));
+    // A device that is there is marked so.
+    PseudoTerminal line;
+    QVERIFY(line.isOpen());
+    StoreSetting(QStringLiteral("Ports/COM5"), line.slavePath());
+    const CliResult present = RunCli({QStringLiteral("ports")}, env());
+    QVERIFY2(present.out.contains(QStringLiteral("COM5   %1  (assigned, present)\n").arg(line.slavePath())), qPrintable(present.out));
+    QVERIFY2(present.out.contains(QStringLiteral("COM3   /dev/ttyUSB7  (assigned)\n")), qPrintable(present.out));
 }
 
 void TestCommandLine::readEqualsTheWindowsSave_data()
@@ -378,6 +386,14 @@ void TestCommandLine::batteryAndClear()
     QVERIFY2(cleared.out.contains(QStringLiteral("The memory module has been cleared.")), qPrintable(cleared.out));
     const sim::ModuleImage image = module.image();
     QVERIFY(std::all_of(image.begin(), image.end(), [](quint8 byte) { return byte == 0; }));
+    // The cleared module is read as empty: said so, no list, no files.
+    QTemporaryDir emptied;
+    const QString dat = emptied.filePath(QStringLiteral("empty.dat"));
+    const CliResult readEmpty = RunCli({QStringLiteral("read"), QStringLiteral("--print-list"), QStringLiteral("--out"), dat}, env());
+    QCOMPARE(readEmpty.exitCode, 0);
+    QVERIFY2(readEmpty.err.contains(QStringLiteral("The memory module holds no values.")), qPrintable(readEmpty.err));
+    QVERIFY2(readEmpty.out.trimmed().isEmpty(), qPrintable(readEmpty.out));
+    QVERIFY(QDir(emptied.path()).isEmpty());
 
     sim::ModuleFaults silent;
     silent.silent = true;
@@ -592,8 +608,9 @@ void TestCommandLine::captureContinuesAnExistingFile()
     QCOMPARE(records.size(), 4);
     QCOMPARE(records.at(0), QStringLiteral("00001;+0001.25;mm;2026-01-01;10:00:00"));
     QCOMPARE(records.at(1), QStringLiteral("00002;+00"));
-    QVERIFY(records.at(2).startsWith(QStringLiteral("00001;+0001.25;mm;")));
-    QVERIFY(records.at(3).startsWith(QStringLiteral("00002;+0001.25;mm;")));
+    // The numbers go on from the last record: none stands in the file twice.
+    QVERIFY(records.at(2).startsWith(QStringLiteral("00003;+0001.25;mm;")));
+    QVERIFY(records.at(3).startsWith(QStringLiteral("00004;+0001.25;mm;")));
 }
 
 void TestCommandLine::stopSignalLeavesACompleteFile_data()
@@ -801,7 +818,7 @@ void TestCommandLine::capturePublishesEachValue()
                                       QStringLiteral("plant/hall 2")},
                                      env());
     QVERIFY2(capture.exitCode == 0, qPrintable(capture.err));
-    const QByteArray base = "plant/hall_2/Protokoll_" + QByteArray::number(protocol) + "/COM2/";
+    const QByteArray base = "plant/hall_2/protocol-" + QByteArray::number(protocol) + "/COM2/";
     QVERIFY2(capture.err.contains(QStringLiteral("Publishing to %1value (127.0.0.1:%2)").arg(QString::fromUtf8(base)).arg(broker.port())),
              qPrintable(capture.err));
     QVERIFY2(capture.err.contains(QStringLiteral("Connected to the broker 127.0.0.1:%1.").arg(broker.port())), qPrintable(capture.err));
@@ -826,9 +843,10 @@ void TestCommandLine::capturePublishesEachValue()
         const QString recordStamp = records.at(i).section(QLatin1Char(';'), -2).replace(QLatin1Char(';'), QLatin1Char('T'));
         QCOMPARE(time.left(19), recordStamp);
     }
-    // Online while it ran, offline once it ended, and kept for later subscribers.
+    // Online while it ran, offline once it ended (which reaches the
+    // subscriber a moment after the program), and kept for later subscribers.
+    QVERIFY(subscriber.waitFor(base + "status", 2));
     const auto status = subscriber.messagesOn(base + "status");
-    QVERIFY(status.size() >= 2);
     QCOMPARE(status.first().payload, QByteArray("online"));
     QCOMPARE(status.last().payload, QByteArray("offline"));
 }
@@ -850,8 +868,8 @@ void TestCommandLine::killedCaptureLeavesItsLastWill()
               QStringLiteral("127.0.0.1:%1").arg(broker.port())},
              env());
     QVERIFY(process.waitForStarted());
-    const QByteArray status = "tavo/Protokoll_1/COM3/status";
-    QVERIFY(subscriber.waitFor("tavo/Protokoll_1/COM3/value", 3, RunTimeoutMs));
+    const QByteArray status = "tavo/protocol-1/COM3/status";
+    QVERIFY(subscriber.waitFor("tavo/protocol-1/COM3/value", 3, RunTimeoutMs));
     QCOMPARE(subscriber.messagesOn(status).last().payload, QByteArray("online"));
     process.kill(); // no orderly goodbye: the broker tells the will
     QVERIFY(process.waitForFinished(RunTimeoutMs));
@@ -902,6 +920,12 @@ void TestCommandLine::usageErrors_data()
     QTest::addColumn<QString>("told");
 
     QTest::newRow("unknown command") << QStringList{"raed"} << "Unknown command: \"raed\"";
+    QTest::newRow("options before the command") << QStringList{"--port", "COM1", "read", "--print-list"}
+                                                << "The command comes first, its options after it: tavo-connect read --port COM1 --print-list";
+    QTest::newRow("lone dash") << QStringList{"-"} << "Unknown switch: \"-\"";
+    QTest::newRow("unknown switch first") << QStringList{"--frobnicate"} << "Unknown switch: \"--frobnicate\"";
+    QTest::newRow("empty first argument") << QStringList{""} << "Unknown command: \"\"";
+    QTest::newRow("empty argument after a command") << QStringList{"ports", ""} << "Unknown switch: \"\"";
     QTest::newRow("unknown option") << QStringList{"read", "--bogus"} << "Unknown option 'bogus'";
     QTest::newRow("option without value") << QStringList{"read", "--port"} << "Missing value after '--port'";
     QTest::newRow("unknown switch") << QStringList{"read", "--port", "COM1", "--print-list", "/LOUD"} << "Unknown switch: \"/LOUD\"";

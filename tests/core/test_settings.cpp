@@ -15,6 +15,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // Writes raw store lines for an application name, as a user or an old
@@ -41,6 +45,8 @@ private Q_SLOTS:
     void decimalCharDecidesThousandsSeparator_data();
     void decimalCharDecidesThousandsSeparator();
     void clearReadsDefaultsAndSaveReplacesStore();
+    void storeIsOwnerOnlyFromTheStart_data();
+    void storeIsOwnerOnlyFromTheStart();
     void badStoredValuesYieldDefaults_data();
     void badStoredValuesYieldDefaults();
     void commaTextsWrittenByHand();
@@ -255,6 +261,42 @@ void TestSettings::clearReadsDefaultsAndSaveReplacesStore()
     QCOMPARE(next.OnlineLimits[0], QStringLiteral("20.1"));
 }
 
+void TestSettings::storeIsOwnerOnlyFromTheStart_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("first save") << false;
+    QTest::newRow("store left readable by an older version") << true;
+}
+
+// Also where new files are readable by everyone (umask 0), the store that
+// holds the broker password is its owner's only: made so before anything is
+// written to it, and kept so by the save that replaces it.
+void TestSettings::storeIsOwnerOnlyFromTheStart()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, existing);
+    TemporarySettings store;
+    const QString file = store.storeFile(QStringLiteral("Tavo Connect"));
+    const mode_t umaskBefore = ::umask(0);
+    if (existing) {
+        WriteStore(store, QStringLiteral("Tavo Connect"), "[MQTT]\nPassword=old\n");
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    ctx.Mqtt.password = QStringLiteral("secret");
+    SaveSettings(ctx);
+    ::umask(umaskBefore);
+    QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    AppContext loaded(fakes.seams());
+    LoadSettings(loaded);
+    QCOMPARE(loaded.Mqtt.password, QStringLiteral("secret"));
+#else
+    QSKIP("The registry keeps a user's settings to the user");
+#endif
+}
+
 void TestSettings::badStoredValuesYieldDefaults_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -269,6 +311,13 @@ void TestSettings::badStoredValuesYieldDefaults_data()
     QTest::newRow("decimal character is a word") << QByteArray("[settings]\nKommaChar=abc\n") << "KommaChar";
     QTest::newRow("broker port beyond 65535") << QByteArray("[MQTT]\nPort=70000\n") << "Port";
     QTest::newRow("broker port is a word") << QByteArray("[MQTT]\nPort=mqtt\n") << "Port";
+    // The broker library takes C strings: a NUL would cut host or password.
+    QTest::newRow("broker host with a NUL") << QByteArray("[MQTT]\nHost=broker\\0.evil\n") << "[MQTT] Host";
+    QTest::newRow("user with a NUL byte") << QByteArray("[MQTT]\nUser=be\0nch\n", 19) << "[MQTT] User";
+    QTest::newRow("password with a NUL") << QByteArray("[MQTT]\nPassword=Xq7\\0pw\n") << "[MQTT] Password";
+    QTest::newRow("topic prefix with a NUL") << QByteArray("[MQTT]\nTopicPrefix=pl\\0ant\n") << "[MQTT] TopicPrefix";
+    QTest::newRow("client id with a NUL") << QByteArray("[MQTT]\nClientId=b\\0x\n") << "[MQTT] ClientId";
+    QTest::newRow("CA file with a NUL") << QByteArray("[MQTT]\nCAFile=/etc/ca\\0.pem\n") << "[MQTT] CAFile";
 }
 
 void TestSettings::badStoredValuesYieldDefaults()
@@ -291,9 +340,11 @@ void TestSettings::badStoredValuesYieldDefaults()
     QCOMPARE(ctx.Agg1Neig, 0.0);
     QCOMPARE(ctx.DecimalChar, QStringLiteral(","));
     QCOMPARE(ctx.Mqtt.port, MqttSettings::DefaultPort);
+    QVERIFY(ctx.Mqtt == MqttSettings());
     QCOMPARE(ctx.OnlinePort, QStringLiteral("COM4")); // the good values still load
     const QString trace = QString::fromUtf8(ReadFile(ctx.DebugFilePath));
     QVERIFY2(trace.contains(traceMentions), qPrintable(trace));
+    QVERIFY2(!trace.contains(QStringLiteral("Xq7")), qPrintable(trace)); // never the password
     QVERIFY(fakes.messages.shown.isEmpty());
 }
 

@@ -1,15 +1,23 @@
 // SPDX-FileCopyrightText: 2026 Tavo Connect developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "AppContext.h"
 #include "BrokerAddress.h"
+#include "FakeSeams.h"
 #include "MeasurementLine.h"
 #include "MeasurementMessages.h"
+#include "MeasurementPublisher.h"
 #include "MqttSettings.h"
+#include "PortMapping.h"
+#include "PseudoTerminal.h"
+#include "TestEnvironment.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 #include <QTimeZone>
+
+#include <mosquitto.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -64,6 +72,19 @@ private Q_SLOTS:
         QTest::newRow("control characters") << "t\tab" << QString::fromUtf8("Mess\x01ger\xc3\xa4t") << "COM4"
                                             << QString::fromUtf8("t_ab/Mess_ger\xc3\xa4t/COM4/value");
         QTest::newRow("empty instrument") << "tavo" << " " << "COM1" << "tavo/_/COM1/value";
+        // Texts the broker library would refuse, so that nothing were published.
+        QTest::newRow("non-characters") << QStringLiteral("tavo\uFFFF") << QStringLiteral("S\uFDD0 100") << QStringLiteral("COM\uFFFE1")
+                                        << "tavo_/S__100/COM_1/value";
+        QTest::newRow("non-character beyond the first plane")
+            << "tavo" << QString::fromUcs4(U"x\U0001FFFEy") << "COM1" << "tavo/x_y/COM1/value";
+        QTest::newRow("half a surrogate pair") << "tavo" << QString(QChar(0xD800)) + QStringLiteral("a") << "COM1"
+                                               << "tavo/_a/COM1/value";
+        QTest::newRow("a character beyond the first plane stays")
+            << "tavo" << QString::fromUcs4(U"\U0001F4CF") << "COM1" << QString::fromUcs4(U"tavo/\U0001F4CF/COM1/value");
+        // A topic beginning with "$" belongs to the broker.
+        QTest::newRow("prefix beginning with $") << "$SYS/tavo" << "S" << "COM1" << "_SYS/tavo/S/COM1/value";
+        QTest::newRow("no prefix, instrument beginning with $") << "" << "$S" << "COM1" << "_S/COM1/value";
+        QTest::newRow("$ inside stays") << "a$" << "S$" << "COM1" << "a$/S$/COM1/value";
     }
     void topics()
     {
@@ -76,6 +97,47 @@ private Q_SLOTS:
         const QString base = valueTopic.chopped(int(qstrlen("value")));
         QCOMPARE(QString::fromUtf8(topics.event), base + QStringLiteral("event"));
         QCOMPARE(QString::fromUtf8(topics.status), base + QStringLiteral("status"));
+        // The broker library takes each of them.
+        for (const QByteArray &topic : {topics.value, topics.event, topics.status}) {
+            QCOMPARE(mosquitto_validate_utf8(topic.constData(), int(topic.size())), int(MOSQ_ERR_SUCCESS));
+            QCOMPARE(mosquitto_pub_topic_check2(topic.constData(), size_t(topic.size())), int(MOSQ_ERR_SUCCESS));
+        }
+    }
+
+    // Without a device name the topics say which protocol, and a device given
+    // by its path shows as the port name it is assigned to, else by its name.
+    void publishedNames_data()
+    {
+        QTest::addColumn<QString>("deviceName");
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("valueTopic");
+        QTest::newRow("device name") << "Lumo L 800" << "Protokoll_2" << "COM2" << "tavo/Lumo_L_800/COM2/value";
+        QTest::newRow("no device name") << " " << "Protokoll_1" << "COM2" << "tavo/protocol-1/COM2/value";
+        QTest::newRow("no protocol either") << "" << "" << "COM2" << "tavo/protocol/COM2/value";
+        QTest::newRow("assigned device path") << "" << "Protokoll_3" << "assigned" << "tavo/protocol-3/COM3/value";
+        QTest::newRow("device path of no port") << "" << "Protokoll_1" << "/dev/pts/917" << "tavo/protocol-1/pts-917/value";
+        QTest::newRow("stable name") << "" << "Protokoll_1" << "/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0"
+                                     << "tavo/protocol-1/usb-FTDI_FT232R_A1-if00-port0/value";
+        QTest::newRow("a path outside /dev") << "" << "Protokoll_1" << "/tmp/ttyV0" << "tavo/protocol-1/tmp-ttyV0/value";
+    }
+    void publishedNames()
+    {
+        QFETCH(QString, deviceName);
+        QFETCH(QString, protocol);
+        QFETCH(QString, port);
+        QFETCH(QString, valueTopic);
+        TemporarySettings settings;
+        FakeSeams fakes;
+        AppContext ctx(fakes.seams());
+        PseudoTerminal line;
+        QVERIFY(line.isOpen());
+        QVERIFY(AssignSerialDevice(ctx, 3, line.slavePath()));
+        ctx.OnlineDeviceName = deviceName;
+        ctx.OnlineProtocol = ProtocolFromSetting(protocol);
+        ctx.OnlinePort = port == QLatin1String("assigned") ? line.slavePath() : port;
+        const MeasurementTopics topics = TopicsFor(QStringLiteral("tavo"), PublishedInstrument(ctx), PublishedPort(ctx));
+        QCOMPARE(QString::fromUtf8(topics.value), valueTopic);
     }
 
     // The payload carries the value as the list shows it and as a number,

@@ -364,7 +364,7 @@ void TestModuleTransfer::stopDuringARead()
     const sim::GeneratedModule second = Generated(2);
     host->setImage(second.image);
     host->clearRecords();
-    offline.fakes.messages.answerNext(MsgAnswer::No); // drop the unsaved values
+    offline.fakes.messages.answerNext(MsgAnswer::Discard); // drop the unsaved values
     offline.window.onProgress = [&](int address) {
         if (address == 499) // the user's click comes between two answers
             QMetaObject::invokeMethod(&offline.transfer, &ModuleTransfer::cmdStopRead_Click, Qt::QueuedConnection);
@@ -455,11 +455,12 @@ void TestModuleTransfer::unsavedValuesBeforeARead()
     Offline offline(host->devicePath());
     offline.transfer.global_Saved = false;
     offline.window.lines = QStringList{QStringLiteral("001  AA  0001.0 mm")};
-    offline.fakes.messages.answerNext(MsgAnswer::Yes);
+    offline.fakes.messages.answerNext(MsgAnswer::Save);
     offline.window.saveResult = SaveResult::failed(QStringLiteral("disk full"));
     offline.transfer.BtnRdData_Click();
     QCOMPARE(offline.window.saveCalls, 1);
     QCOMPARE(offline.messages(), (QStringList{offline.ctx.Text(75), offline.ctx.Text(74) + QStringLiteral("\rdisk full")}));
+    QCOMPARE(offline.fakes.messages.shown[0].buttons, MsgButtons::SaveDiscardCancel);
     QCOMPARE(offline.fakes.messages.shown[1].icon, MsgIcon::Critical);
     QTest::qWait(50);
     QCOMPARE(host->receivedLog(), QByteArray()); // no read started
@@ -467,15 +468,23 @@ void TestModuleTransfer::unsavedValuesBeforeARead()
 
     // A cancelled save dialog is the user's choice: no message, no read.
     offline.window.saveResult = SaveResult::notSaved();
-    offline.fakes.messages.answerNext(MsgAnswer::Yes);
+    offline.fakes.messages.answerNext(MsgAnswer::Save);
     offline.transfer.BtnRdData_Click();
     QCOMPARE(offline.window.saveCalls, 2);
     QCOMPARE(offline.messages().size(), 3);
     QTest::qWait(50);
     QCOMPARE(host->receivedLog(), QByteArray());
 
+    // Cancel keeps the values and reads nothing.
+    offline.fakes.messages.answerNext(MsgAnswer::Cancel);
+    offline.transfer.BtnRdData_Click();
+    QCOMPARE(offline.window.saveCalls, 2);
+    QCOMPARE(offline.window.lines.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(host->receivedLog(), QByteArray());
+
     offline.window.saveResult = SaveResult::saved();
-    offline.fakes.messages.answerNext(MsgAnswer::Yes);
+    offline.fakes.messages.answerNext(MsgAnswer::Save);
     QVERIFY(offline.read());
     QCOMPARE(offline.window.saveCalls, 3);
     QCOMPARE(offline.window.lines.size(), 250);

@@ -225,7 +225,8 @@ QStringList ExpectedPage(const PrintPage &page, int pageNumber, const QStringLis
             row += QLatin1Char(' ') + entries.at(i + 1);
         lines.append(row.simplified());
     }
-    lines.append(page.date.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" Seite ") + QString::number(pageNumber));
+    const QString date = page.dateText.isEmpty() ? page.date.toString(QStringLiteral("dd.MM.yyyy")) : page.dateText;
+    lines.append(date + QLatin1Char(' ') + QString(page.pageNumberText).replace(QStringLiteral("%1"), QString::number(pageNumber)));
     return lines;
 }
 
@@ -262,6 +263,7 @@ private slots:
     void fontSizes_data();
     void fontSizes();
     void rulesUnderPrintedEntriesOnly();
+    void footerInTheLanguageOfTheWindow();
     void cancelledPrinterDialogPrintsNothing();
     void emptyListPrintsNothing();
     void printerThatCannotStartReportsNoPage();
@@ -448,6 +450,20 @@ void TestValuePrint::rulesUnderPrintedEntriesOnly()
     QVERIFY2(blank(20, 23 + 4 * 5), "left, row 5 holds no entry");
     // The gap between the columns stays white: a rule runs 85 mm.
     QVERIFY(DarkestNear(image, 107.5, 27) > 240);
+}
+
+// An English window prints "Page 1" and the date as English writes it.
+void TestValuePrint::footerInTheLanguageOfTheWindow()
+{
+    PrintFixture f;
+    PrintPage page = SamplePage(250, 119, false, f.today());
+    page.pageNumberText = QStringLiteral("Page %1");
+    page.dateText = QStringLiteral("3/8/2026");
+    QCOMPARE(f.print(page), 2);
+    const QList<QStringList> read = PdfLayoutPages(f.pdf);
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read.at(0).last(), QStringLiteral("3/8/2026 Page 1"));
+    QCOMPARE(read.at(1).last(), QStringLiteral("3/8/2026 Page 2"));
 }
 
 void TestValuePrint::cancelledPrinterDialogPrintsNothing()

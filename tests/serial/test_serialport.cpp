@@ -55,7 +55,10 @@ void TestSerialPort::parameterStrings_data()
     const QStringList notTheForm{" 9600,n,8,1", "\t9600,n,8,1", "9600 ,n,8,1", "\r9600,n,8,1", "9600\r,n,8,1",
                                  " +9600,n,8,1", "+9600,n,8,1", QStringLiteral("9600,n,8,1") + QChar(0) + "x",
                                  QStringLiteral("9600") + QChar(0) + "7,n,8,1", "9600,n,8,1\n", "99999999999,n,8,1",
-                                 "9600,nn,8,1", "9600,n,08,1", "9600,n,8,01"};
+                                 "9600,nn,8,1", "9600,n,08,1", "9600,n,8,01",
+                                 // Outside ASCII; the long s folds to s.
+                                 QStringLiteral("9600,\u017F,8,1"), QStringLiteral("9600,\uFF4E,8,1"),
+                                 QStringLiteral("\uFF19600,n,8,1")};
     for (const QString &bad : notTheForm)
         QTest::newRow(qPrintable(QStringLiteral("not the form \"%1\"").arg(QString(bad).replace(QChar(0), "<NUL>").replace("\r", "<CR>").replace("\t", "<TAB>").replace("\n", "<LF>"))))
             << bad << false << 0 << 0 << 0 << 0;

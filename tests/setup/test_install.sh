@@ -87,6 +87,10 @@ for program in tavo-connect tavo-sim; do
     first=$(env -u DISPLAY QT_QPA_PLATFORM=offscreen "$root/usr/bin/$program" --version 2>&1 | head -n 1)
     [ "$first" = "$program $version" ] || fail "$program --version says \"$first\""
 done
+# A control character in the source is an escape that went wrong (a form feed for "\\fR").
+zcat "$root/usr/share/man/man1/tavo-connect.1.gz" | tr -d '\n' | LC_ALL=C grep -q '[[:cntrl:]]' \
+    && fail "manual page source holds a control character"
+grep -q 'status;' <<< "$man_text" || fail "manual page lost the end of the status topic"
 
 echo "== the installed program uses the installed language module"
 # A text only the installed module has: a later line wins over an earlier one.

@@ -65,6 +65,12 @@ bool RecordingShell::open(const QString &file, const QString &parameters, const 
     return result;
 }
 
+bool RecordingShell::openDocument(const QString &file, const QString &workingDirectory, std::function<void()> notOpened)
+{
+    lastNotOpened = std::move(notOpened);
+    return open(file, QString(), workingDirectory);
+}
+
 SettableClock::SettableClock()
     : m_now(QDate(2026, 3, 8), QTime(16, 6, 9))
 {

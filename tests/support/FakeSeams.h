@@ -58,8 +58,11 @@ class RecordingShell final : public Shell
 {
 public:
     bool open(const QString &file, const QString &parameters, const QString &workingDirectory) override;
+    // Recorded as open() records; the failure told later is kept for the test.
+    bool openDocument(const QString &file, const QString &workingDirectory, std::function<void()> notOpened) override;
     QList<ShellCall> calls;
     bool result = true;
+    std::function<void()> lastNotOpened;
 };
 
 class SettableClock final : public Clock

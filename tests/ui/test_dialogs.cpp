@@ -38,6 +38,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -190,10 +192,16 @@ private Q_SLOTS:
     void everyControlHasAName_data();
     void everyControlHasAName();
     void namesFollowTheLanguage();
+    void datesAndNoticesFollowTheLanguage_data();
+    void datesAndNoticesFollowTheLanguage();
     void tabOrderAsLaidOut();
     void ownIconsWithoutATheme();
     void aboutBoxAndFramesAsDesigned();
     void statusPanelsFitAtMinimumSize();
+    void documentOpenerFailureIsTold_data();
+    void documentOpenerFailureIsTold();
+    void messageBoxButtonsHaveMnemonics_data();
+    void messageBoxButtonsHaveMnemonics();
 };
 
 void TestDialogs::cleanup()
@@ -349,6 +357,42 @@ void TestDialogs::namesFollowTheLanguage()
     }
 }
 
+void TestDialogs::datesAndNoticesFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("english") << "english" << "3/8/2026" << "Tavo Connect developers";
+    QTest::newRow("german") << "german" << "08.03.2026" << "Entwickler von Tavo Connect";
+    QTest::newRow("french") << "french" << "08/03/2026" << "les développeurs de Tavo Connect";
+    QTest::newRow("spain") << "spain" << "8/3/2026" << "los desarrolladores de Tavo Connect";
+}
+
+// The status bar's date, the product line and the notice of the start
+// windows speak the chosen language, whatever the system's.
+void TestDialogs::datesAndNoticesFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, date);
+    QFETCH(QString, holder);
+    Run run(language);
+    run.ctx.LanguageName = language;
+    FrmMain &offline = run.offline();
+    offline.panel(1); // the clock panels are filled as the bar is made
+    StatusPanels *panels = offline.findChild<StatusPanels *>();
+    QVERIFY(panels);
+    panels->refreshClock();
+    QCOMPARE(offline.panel(2)->text(), date);
+    frmModus &chooser = run.windows.modeChooser();
+    QCOMPARE(chooser.lblCompanyProduct->text(), run.ctx.Text(928));
+    QCOMPARE(chooser.lblTrademark->text(), run.ctx.Text(934));
+    QVERIFY2(chooser.lblCopyright->text().endsWith(holder), qPrintable(chooser.lblCopyright->text()));
+    QVERIFY(chooser.lblCopyright->text().contains(QStringLiteral("2026")));
+    frmSplash about(run.ctx);
+    QCOMPARE(about.lblCopyright->text(), chooser.lblCopyright->text());
+    QCOMPARE(about.lblCompanyProduct->text(), run.ctx.Text(928));
+}
+
 void TestDialogs::tabOrderAsLaidOut()
 {
     Run run;
@@ -434,7 +478,7 @@ void TestDialogs::aboutBoxAndFramesAsDesigned()
     run.offline().MnuOpt->trigger();
     auto *units = run.offline().options()->findChild<QGroupBox *>(QStringLiteral("frmUnit"));
     QVERIFY(units);
-    QCOMPARE(units->title(), QStringLiteral("Maßeinheiten"));
+    QCOMPARE(units->title(), run.ctx.Text(22)); // in the window's language, as its page
 }
 
 void TestDialogs::statusPanelsFitAtMinimumSize()
@@ -471,6 +515,83 @@ void TestDialogs::statusPanelsFitAtMinimumSize()
     QVERIFY(online.panel(5)->geometry().right() < online.mqttPanel()->geometry().left());
     QVERIFY(online.mqttPanel()->width() >= online.mqttPanel()->minimumSizeHint().width());
     QVERIFY(online.mqttPanel()->geometry().right() <= online.statusBar()->width());
+}
+
+void TestDialogs::documentOpenerFailureIsTold_data()
+{
+    QTest::addColumn<int>("openerExit");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("a browser opened it") << 0 << false;
+    QTest::newRow("no program for the document") << 3 << true;
+    QTest::newRow("the program failed") << 4 << true;
+}
+
+// The desktop's opener runs on; its exit status says later whether the
+// document could be shown.
+void TestDialogs::documentOpenerFailureIsTold()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    QFETCH(int, openerExit);
+    QFETCH(bool, told);
+    QTemporaryDir folder;
+    const QString opener = folder.filePath(QStringLiteral("xdg-open"));
+    QFile script(opener);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1/opened\"\nexit %2\n").arg(folder.path()).arg(openerExit).toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QFile document(folder.filePath(QStringLiteral("help_en.html")));
+    QVERIFY(document.open(QIODevice::WriteOnly));
+    document.close();
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folder.path().toLocal8Bit() + ':' + path);
+    DesktopShell shell;
+    bool notOpened = false;
+    const bool started = shell.openDocument(QStringLiteral("help_en.html"), folder.path(), [&] { notOpened = true; });
+    qputenv("PATH", path);
+    QVERIFY(started);
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(folder.filePath(QStringLiteral("opened"))); }));
+    QTest::qWait(200);
+    if (told)
+        QTRY_VERIFY(notOpened);
+    else
+        QVERIFY(!notOpened);
+#else
+    QSKIP("xdg-open is the opener of Linux desktops");
+#endif
+}
+
+void TestDialogs::messageBoxButtonsHaveMnemonics_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("english") << "english";
+    QTest::newRow("german") << "german";
+    QTest::newRow("french") << "french";
+    QTest::newRow("spain") << "spain";
+}
+
+// Every button of a question answers to Alt and a letter of its own.
+void TestDialogs::messageBoxButtonsHaveMnemonics()
+{
+    QFETCH(QString, language);
+    LoadQtTranslations(language);
+    for (const MsgButtons buttons : {MsgButtons::SaveDiscardCancel, MsgButtons::YesNo, MsgButtons::AbortRetryIgnore}) {
+        QStringList letters;
+        OnNextMessageBox([&](QMessageBox &box) {
+            for (QAbstractButton *button : box.buttons()) {
+                const QString text = button->text();
+                const qsizetype mark = text.indexOf(QLatin1Char('&'));
+                if (mark >= 0 && mark + 1 < text.size())
+                    letters.append(text.at(mark + 1).toLower());
+            }
+            box.reject();
+        });
+        QtMessages messages;
+        messages.show(QStringLiteral("Question"), buttons, MsgIcon::Question, QString());
+        QCOMPARE(letters.size(), buttons == MsgButtons::YesNo ? 2 : 3);
+        QCOMPARE(QSet<QString>(letters.cbegin(), letters.cend()).size(), letters.size());
+    }
 }
 
 QTEST_MAIN(TestDialogs)

@@ -13,6 +13,7 @@
 #include "PortSetup.h"
 #include "TestEnvironment.h"
 #include "ValueList.h"
+#include "WindowParts.h"
 #include "frmOnline.h"
 #include "frmSplash.h"
 
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -102,9 +104,12 @@ private Q_SLOTS:
     void exitWithUnsavedValuesSaveCancelled();
     void exitCancelledStays();
     void emptyListIsNeverOfferedForSaving();
+    void emptyModuleListsNothing_data();
+    void emptyModuleListsNothing();
     void optionsDialogUsableWhenShownAgain();
     void printerChoiceOutlivesThePrintRun();
     void keyboardOrderAndQuitShortcut();
+    void moduleCommandsByKeyboard();
     void helpWithoutOpenerTellsWhereItIs();
     void stopDuringARead();
     void printsThroughThePrinterDialog();
@@ -316,6 +321,43 @@ void TestFrmMain::emptyListIsNeverOfferedForSaving()
     QVERIFY(!run.fakes.messages.texts().contains(run.ctx.Text(810)));
 }
 
+void TestFrmMain::emptyModuleListsNothing_data()
+{
+    QTest::addColumn<QString>("emptiedBy");
+    QTest::newRow("clear memory") << "clear";
+    QTest::newRow("erased memory") << "erased";
+}
+
+// A module with nothing in it says so: no lines, nothing to save on leaving.
+void TestFrmMain::emptyModuleListsNothing()
+{
+    QFETCH(QString, emptiedBy);
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    QVERIFY(run.read());
+    QCOMPARE(run.window().List1->count(), 250);
+    if (emptiedBy == QLatin1String("clear")) {
+        run.fakes.messages.answerNext(MsgAnswer::Yes);
+        QTest::mouseClick(run.window().BtnDelRam, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return run.fakes.messages.texts().last() == run.ctx.Text(51); }, ReadTimeoutMs));
+    } else {
+        sim::ModuleImage erased;
+        erased.fill(0xFF);
+        run.module->setImage(erased);
+    }
+    run.fakes.messages.answerNext(MsgAnswer::Discard); // the values of the first read
+    QVERIFY(run.read());
+    QCOMPARE(run.fakes.messages.texts().last(), run.ctx.Text(927));
+    QCOMPARE(run.fakes.messages.shown.last().icon, MsgIcon::Information);
+    QVERIFY(!run.fakes.messages.texts().contains(run.ctx.Text(60)));
+    QCOMPARE(run.window().List1->count(), 0);
+    QVERIFY(run.window().transfer().global_Saved);
+    const qsizetype messagesBefore = run.fakes.messages.shown.size();
+    run.window().MnExit->trigger();
+    QVERIFY(run.windows.programEnded());
+    QCOMPARE(run.fakes.messages.shown.size(), messagesBefore);
+}
+
 void TestFrmMain::optionsDialogUsableWhenShownAgain()
 {
     // An empty store: the options come up at every start of the window, the
@@ -389,6 +431,51 @@ void TestFrmMain::keyboardOrderAndQuitShortcut()
     QCOMPARE(run.fakes.messages.texts().last(), run.ctx.Text(810));
 }
 
+// The module commands answer to Enter on their focused buttons, to Alt and
+// a letter of their own, and have entries in the File menu that are usable
+// exactly when the buttons are.
+void TestFrmMain::moduleCommandsByKeyboard()
+{
+    OfflineRun run;
+    run.window().FrmMainLaden();
+    FrmMain &w = run.window();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    QString letters;
+    for (QAction *title : w.menuBar()->actions())
+        letters += title->text().mid(title->text().indexOf(QLatin1Char('&')) + 1, 1).toLower();
+    for (QPushButton *button : {w.BtnRdData, w.cmdStopRead, w.BtnChkBat, w.BtnDelRam}) {
+        const qsizetype mark = button->text().indexOf(QLatin1Char('&'));
+        QVERIFY2(mark >= 0, qPrintable(button->text()));
+        const QString letter = button->text().mid(mark + 1, 1).toLower();
+        QVERIFY2(!letters.contains(letter), qPrintable(button->text()));
+        letters += letter;
+        QCOMPARE(button->accessibleName(), WithoutMnemonic(button->text()));
+    }
+    for (QAction *entry : {w.mnRdData, w.mnChkBat, w.mnDelRam}) {
+        QVERIFY(w.MnFile->actions().contains(entry));
+        QVERIFY2(entry->text().contains(QLatin1Char('&')), qPrintable(entry->text()));
+    }
+    QCOMPARE(WithoutMnemonic(w.mnRdData->text()), run.ctx.Text(13));
+
+    // Enter on the focused button presses it.
+    w.BtnChkBat->setFocus();
+    QTest::keyClick(w.BtnChkBat, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return run.fakes.messages.texts().contains(run.ctx.Text(56)); }, ReadTimeoutMs));
+
+    // The menu entry reads; while it reads the entries are off with the buttons.
+    w.mnRdData->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return w.BtnRdData->isEnabled() && !w.cmdStopRead->isVisible(); }, ReadTimeoutMs));
+    QCOMPARE(w.List1->count(), 250);
+    w.DisableExSet();
+    for (QAction *entry : {w.mnRdData, w.mnChkBat, w.mnDelRam})
+        QVERIFY(!entry->isEnabled());
+    w.EnableAll();
+    for (QAction *entry : {w.mnRdData, w.mnChkBat, w.mnDelRam})
+        QVERIFY(entry->isEnabled());
+}
+
 void TestFrmMain::helpWithoutOpenerTellsWhereItIs()
 {
     OfflineRun run;
@@ -404,6 +491,12 @@ void TestFrmMain::helpWithoutOpenerTellsWhereItIs()
     const qsizetype before = run.fakes.messages.shown.size();
     run.window().mnHelp->trigger();
     QCOMPARE(run.fakes.messages.shown.size(), before);
+
+    // The opener started, then found no program for the document.
+    QVERIFY(run.fakes.shell.lastNotOpened);
+    run.fakes.shell.lastNotOpened();
+    QCOMPARE(run.fakes.messages.shown.size(), before + 1);
+    QVERIFY2(run.fakes.messages.texts().last().contains(path), qPrintable(run.fakes.messages.texts().last()));
 }
 
 void TestFrmMain::stopDuringARead()
@@ -446,7 +539,10 @@ void TestFrmMain::printsThroughThePrinterDialog()
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY2(printed.contains(run.ctx.Text(80)), qPrintable(printed.left(400)));
     QVERIFY(printed.contains(run.ctx.Text(2)));
-    QVERIFY(printed.contains(QStringLiteral("Seite 1")));
+    // The footer speaks the window's language.
+    QVERIFY2(printed.contains(QStringLiteral("Page 1")), qPrintable(printed.right(200)));
+    QVERIFY(!printed.contains(QStringLiteral("Seite")));
+    QVERIFY(printed.contains(ShortDateText(LanguageLocale(run.ctx), run.fakes.clock.now().date())));
     QVERIFY(printed.simplified().contains(run.window().List1->item(0)->text().simplified()));
 }
 

@@ -15,15 +15,19 @@
 #include "OnlineSession.h"
 #include "OnlineRunFixture.h"
 #include "OnlineSimulatorHost.h"
+#include "OnlineTrend.h"
 #include "PortMapping.h"
 #include "PseudoTerminal.h"
+#include "QtSeams.h"
 #include "TestEnvironment.h"
+#include "TrendPane.h"
 #include "WindowParts.h"
 #include "frmAnzeigeBig.h"
 #include "frmOnline.h"
 #include "frmSplash.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -69,8 +73,11 @@ private Q_SLOTS:
     void firstStartShowsAboutThenOptionsWithoutOpening();
     void protocol2StartResetsThenLeavesRest();
     void largeDisplayAboveOrBelow();
+    void largeDisplayLeavesKeysAndDialogsToTheWindow();
     void longValueKeepsTheDisplaysAndShowsItsStart();
     void deleteButtonsRenumber();
+    void deletionTakesTheLineTheUserChose_data();
+    void deletionTakesTheLineTheUserChose();
     void newestLineStaysInViewAtEveryTick_data();
     void newestLineStaysInViewAtEveryTick();
     void saveWritesTheListCancelIsQuietAFailureSays74();
@@ -265,6 +272,58 @@ void TestFrmOnline::largeDisplayAboveOrBelow()
     QVERIFY(big.frameGeometry().top() >= w.geometry().top());
 }
 
+// The large display is the online window's tool window: dialogs come up
+// above it, showing it leaves the keyboard with the window (Ctrl+S saves),
+// and where the screen leaves no room it keeps clear of the trend plot.
+void TestFrmOnline::largeDisplayLeavesKeysAndDialogsToTheWindow()
+{
+    OnlineRun run(sim::OnlineProtocol::One);
+    run.start();
+    frmOnline &w = run.window();
+    w.setGeometry(w.screen()->availableGeometry().adjusted(0, 30, 0, 0));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(run.waitForLines(2));
+    QWidget *focus = QApplication::focusWidget();
+
+    QTest::mouseClick(w.Toolbar1[2], Qt::LeftButton);
+    frmAnzeigeBig &big = w.bigDisplay();
+    QVERIFY(big.isVisible());
+    QCOMPARE(big.windowType(), Qt::Tool);
+    QCOMPARE(big.parentWidget(), &w);
+    QVERIFY(!big.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(big.testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(QApplication::focusWidget(), focus);
+
+    run.fakes.fileDialogs.fileNames.push_back(std::nullopt);
+    QTest::keySequence(&w, QKeySequence::Save);
+    QCOMPARE(run.fakes.fileDialogs.saveRequests.size(), 1);
+    // Clicked into, the display still takes the window's shortcuts, and a
+    // dialog asked for then belongs to the online window.
+    big.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&big));
+    QCOMPARE(DialogParent(), &w);
+    run.fakes.fileDialogs.fileNames.push_back(std::nullopt);
+    QTest::keySequence(&big, QKeySequence::Save);
+    QCOMPARE(run.fakes.fileDialogs.saveRequests.size(), 2);
+
+    const auto onScreen = [](const QWidget &widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); };
+    const QWidget &plot = w.trend().pane();
+    w.trend().menuAction()->trigger();
+    QVERIFY(plot.isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(!big.frameGeometry().intersects(onScreen(plot)));
+    QVERIFY(!big.frameGeometry().intersects(onScreen(*w.lstMesswerte)));
+    w.trend().menuAction()->trigger();
+    QTest::mouseClick(w.Toolbar1[2], Qt::LeftButton);
+    QVERIFY(!big.isVisible());
+    // Shown while the plot is up, it does not cover it either.
+    w.trend().menuAction()->trigger();
+    QTest::mouseClick(w.Toolbar1[2], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!big.frameGeometry().intersects(onScreen(plot)));
+}
+
 // A long value neither widens the large display nor pushes later values
 // off it; what does not fit shows its start. The same for txtAnzeige.
 void TestFrmOnline::longValueKeepsTheDisplaysAndShowsItsStart()
@@ -320,6 +379,71 @@ void TestFrmOnline::deleteButtonsRenumber()
     QCOMPARE(run.window().measurementList().count(), 0);
     QCOMPARE(run.window().panel(5)->text(), QStringLiteral("0"));
     QVERIFY(run.window().session().listSaved());
+}
+
+void TestFrmOnline::deletionTakesTheLineTheUserChose_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("click on a line") << "click";
+    QTest::newRow("click on the newest line") << "click newest";
+    QTest::newRow("arrow key") << "key up";
+}
+
+// A line the user chose stays chosen while values arrive, and the deletion
+// takes that line, never the newest one; Escape makes the list follow again.
+void TestFrmOnline::deletionTakesTheLineTheUserChose()
+{
+    QFETCH(QString, choice);
+    QList<double> values;
+    for (int i = 1; i <= 200; ++i)
+        values.append(i);
+    OnlineRun run(sim::OnlineProtocol::One, values, 50);
+    frmOnline &w = run.window();
+    run.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(run.waitForLines(4));
+    MeasurementListView *list = w.lstMesswerte;
+    int chosen = -1;
+    if (choice == QLatin1String("key up")) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up);
+        chosen = list->currentIndex().row();
+    } else {
+        chosen = choice == QLatin1String("click") ? 1 : list->currentIndex().row();
+        const QRect line = list->visualRect(w.measurementList().index(chosen));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
+    }
+    QVERIFY(chosen >= 0);
+    const QString chosenLine = w.measurementList().line(chosen);
+    const int countAtChoice = w.measurementList().count();
+    QVERIFY(run.waitForLines(countAtChoice + 5));
+    QCOMPARE(list->currentIndex().row(), chosen);
+    QCOMPARE(list->chosenRow(), chosen);
+
+    const QStringList before = run.lines();
+    QTest::mouseClick(w.cmdDelAkt, Qt::LeftButton);
+    const QStringList after = run.lines();
+    QVERIFY(after.size() >= before.size() - 1);
+    const auto valueOf = [](const QString &line) { return line.mid(line.indexOf(QLatin1Char(' '))); };
+    for (int row = 0; row < chosen; ++row)
+        QCOMPARE(after.at(row), before.at(row));
+    for (int row = chosen; row < before.size() - 1; ++row)
+        QCOMPARE(valueOf(after.at(row)), valueOf(before.at(row + 1)));
+    QVERIFY(!after.contains(chosenLine));
+    QVERIFY(!w.session().listSaved());
+
+    // The neighbour selected after the deletion stays while values arrive.
+    const int kept = list->chosenRow();
+    QVERIFY(kept >= 0);
+    QVERIFY(run.waitForLines(after.size() + 3));
+    QCOMPARE(list->chosenRow(), kept);
+
+    // Escape hands the list back to the newest line.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(!list->userHasChosen());
+    QVERIFY(run.waitForLines(w.measurementList().count() + 2));
+    QCOMPARE(list->chosenRow(), w.measurementList().count() - 1);
 }
 
 void TestFrmOnline::newestLineStaysInViewAtEveryTick_data()

@@ -84,7 +84,7 @@ private Q_SLOTS:
         run.start();
         frmOnline &w = run.window();
         QVERIFY(WaitForDevicePanel(w));
-        const QByteArray base = "tavo/Protokoll_2/COM2/";
+        const QByteArray base = "tavo/protocol-2/COM2/";
         QVERIFY(run.waitConnected());
         QVERIFY(w.mqttPanel()->isVisible());
         QVERIFY2(w.mqttPanel()->toolTip().contains(QStringLiteral("Values go to %1value").arg(QString::fromUtf8(base))),
@@ -137,8 +137,8 @@ private Q_SLOTS:
         run.start();
         run.window().mnuSend->trigger();
         QVERIFY(QTest::qWaitFor([&] { return run.typed.size() >= 2; }, BrokerTimeoutMs));
-        QVERIFY(subscriber.waitFor("tavo/Protokoll_1/COM2/value", 2, BrokerTimeoutMs));
-        const QJsonObject json = Json(subscriber.messagesOn("tavo/Protokoll_1/COM2/value").last());
+        QVERIFY(subscriber.waitFor("tavo/protocol-1/COM2/value", 2, BrokerTimeoutMs));
+        const QJsonObject json = Json(subscriber.messagesOn("tavo/protocol-1/COM2/value").last());
         QCOMPARE(json.value(QStringLiteral("mode")).toString(), QStringLiteral("keys"));
         QCOMPARE(json.value(QStringLiteral("text")).toString(), QStringLiteral("+0012.34 mm"));
         QVERIFY(json.value(QStringLiteral("number")).isNull());
@@ -168,9 +168,9 @@ private Q_SLOTS:
         QVERIFY2(broker.start(), qPrintable(broker.error()));
         QVERIFY(run.waitConnected());
         const int listed = w.measurementList().count();
-        QVERIFY(subscriber.waitFor("tavo/Protokoll_1/COM2/value", listed, BrokerTimeoutMs));
+        QVERIFY(subscriber.waitFor("tavo/protocol-1/COM2/value", listed, BrokerTimeoutMs));
         QList<int> numbers;
-        for (const auto &message : subscriber.messagesOn("tavo/Protokoll_1/COM2/value")) {
+        for (const auto &message : subscriber.messagesOn("tavo/protocol-1/COM2/value")) {
             const int number = Json(message).value(QStringLiteral("number")).toInt();
             if (!numbers.contains(number))
                 numbers.append(number);

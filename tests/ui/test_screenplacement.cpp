@@ -48,6 +48,9 @@ void TestScreenPlacement::largeDisplayFrame_data()
     QTest::newRow("1024x768 filled, a picture to cover: over it, cut to it")
         << QRect(10, 20, 1004, 740) << QSize(644, 189) << small << false << QRect(450, 110, 550, 560)
         << QRect(450, 295, 550, 189);
+    QTest::newRow("1024x768 filled, only the value box to cover: over it, cut to it")
+        << QRect(10, 20, 1004, 740) << QSize(644, 189) << small << false << QRect(22, 141, 418, 64)
+        << QRect(22, 141, 418, 64);
     QTest::newRow("taller than the screen: cut, below the title bar")
         << QRect(0, 0, 1024, 768) << QSize(640, 900) << small << false << QRect() << QRect(0, 24, 640, 744);
     QTest::newRow("online window partly off the left edge")
