@@ -19,7 +19,8 @@ PACKAGES=(cmake g++ make qt6-base-dev qt6-serialport-dev libxtst-dev
           qt6-translations-l10n xdg-utils libqt6svg6 qt6-charts-dev
           qt6-svg-dev libqt6opengl6-dev
           dpkg-dev file desktop-file-utils appstream man-db tzdata
-          pkgconf libmosquitto-dev mosquitto openssl)
+          pkgconf libmosquitto-dev mosquitto openssl
+          libwayland-dev libwayland-bin libxkbcommon-dev sway foot dbus-daemon)
 BUILD_DIR=build
 
 usage() {
