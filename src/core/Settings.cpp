@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <cmath>
@@ -92,6 +93,17 @@ public:
         return stored.compare(QLatin1String("Ja"), Qt::CaseInsensitive) == 0;
     }
 
+    // A token the desktop portal gave: letters, digits and - _ . : only.
+    QString token(const char *section, const char *key)
+    {
+        static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9._:-]{0,256}$"));
+        const QString stored = text(section, key, QString());
+        if (valid.match(stored).hasMatch())
+            return stored;
+        rejected(section, key, stored, QStringLiteral("''"));
+        return QString();
+    }
+
     QString decimalChar(const char *section, const char *key, const QString &fallback)
     {
         const QString stored = text(section, key, fallback);
@@ -170,6 +182,8 @@ void LoadSettings(AppContext &ctx)
     ctx.Mqtt.tls = in.flag("MQTT", "TLS", mqtt.tls);
     ctx.Mqtt.caFile = in.text("MQTT", "CAFile", mqtt.caFile);
 
+    ctx.KeystrokeRestoreToken = in.token("Keystrokes", "RestoreToken");
+
     ctx.ThousandsSeparator = ctx.DecimalChar == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
     if (ctx.NoThousandsSeparator)
         ctx.ThousandsSeparator.clear();
@@ -225,10 +239,11 @@ void SaveSettings(const AppContext &ctx)
     out.setValue(Key("MQTT", "Password"), ctx.Mqtt.password);
     out.setValue(Key("MQTT", "TLS"), flag(ctx.Mqtt.tls));
     out.setValue(Key("MQTT", "CAFile"), ctx.Mqtt.caFile);
+    out.setValue(Key("Keystrokes", "RestoreToken"), ctx.KeystrokeRestoreToken);
     out.sync();
     if (out.status() != QSettings::NoError)
         Trace(ctx, QStringLiteral("Sub globalData.SaveSettings: Einstellungen konnten nicht gespeichert werden"));
-    // The store holds the broker password: for its owner's eyes only.
+    // The store holds the broker password and the desktop's typing permission: for its owner's eyes only.
     if (QFile::exists(out.fileName()))
         QFile::setPermissions(out.fileName(), QFile::ReadOwner | QFile::WriteOwner);
 }
