@@ -20,7 +20,11 @@ class RecordingOnlineWindow final : public OnlineWindow
 public:
     void showValue(const QString &text) override { events << QStringLiteral("show:") + text; }
     bool sendMode() const override { return send; }
-    void sendValueAsKeys(const QString &text) override { events << QStringLiteral("keys:") + text; }
+    bool sendValueAsKeys(const QString &text) override
+    {
+        events << QStringLiteral("keys:") + text;
+        return true;
+    }
     void appendListLine(const QString &line) override { events << QStringLiteral("list:") + line; }
     void setCounterPanel(const QString &text) override { events << QStringLiteral("panel:") + text; }
     QString zeroCaption() const override { return zero; }

@@ -43,7 +43,7 @@ public:
     // OnlineWindow
     void showValue(const QString &valueText) override;
     bool sendMode() const override { return false; }
-    void sendValueAsKeys(const QString &) override {}
+    bool sendValueAsKeys(const QString &) override { return false; }
     void appendListLine(const QString &line) override;
     void setCounterPanel(const QString &) override {}
     QString zeroCaption() const override { return m_zeroCaption; }

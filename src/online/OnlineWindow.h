@@ -13,8 +13,9 @@ public:
     virtual void showValue(const QString &valueText) = 0;
     // True while mnuSend is checked (values go out as keystrokes).
     virtual bool sendMode() const = 0;
-    // Types a value text into the foreground application.
-    virtual void sendValueAsKeys(const QString &valueText) = 0;
+    // Types a value text into the foreground application. False when it
+    // could not: keystroke output is off then and the value is to be listed.
+    virtual bool sendValueAsKeys(const QString &valueText) = 0;
     // Adds a line to lstMesswerte and selects it.
     virtual void appendListLine(const QString &line) = 0;
     // Text of StatusBar1 panel 5 (the measurement counter).

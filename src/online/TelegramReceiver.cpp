@@ -168,9 +168,7 @@ void TelegramReceiver::ParseDmm()
         const QString valueText = field.mid(3, 4) + QLatin1Char('.') + field.at(7) + QStringLiteral(" mm ");
         if (valueText.startsWith(QLatin1Char('+')) || valueText.startsWith(QLatin1Char('-'))) {
             m_window.showValue(valueText);
-            if (m_window.sendMode()) {
-                m_window.sendValueAsKeys(valueText);
-            } else {
+            if (!m_window.sendMode() || !m_window.sendValueAsKeys(valueText)) {
                 LastValueStamp = TimeStamp(m_ctx.clock());
                 LastValueSeconds = float(m_ctx.clock().secondsSinceMidnight());
                 LastValueText = valueText;
@@ -256,10 +254,8 @@ QString TelegramReceiver::Protocol3Value(const QString &content) const
 void TelegramReceiver::DeliverListValue(const QString &valueText)
 {
     m_window.showValue(valueText);
-    if (m_window.sendMode()) {
-        m_window.sendValueAsKeys(valueText);
+    if (m_window.sendMode() && m_window.sendValueAsKeys(valueText))
         return;
-    }
     ++MeasurementCounter;
     m_window.setCounterPanel(QString::number(MeasurementCounter));
     m_window.appendListLine(ListLine(MeasurementCounter, valueText, TimeStamp(m_ctx.clock())));

@@ -1,6 +1,7 @@
 #include "FrmOptionenOnline.h"
 
 #include "AppContext.h"
+#include "DesktopKeystrokes.h"
 #include "MqttOptionsPage.h"
 #include "SerialDeviceChooser.h"
 #include "WindowParts.h"
@@ -89,9 +90,11 @@ void FrmOptionenOnline::buildControls()
     chkSendTAB = Named(new QCheckBox(frmSendkeys), QStringLiteral("chkSendTAB"));
     chkSendAR = Named(new QCheckBox(frmSendkeys), QStringLiteral("chkSendAR"));
     chkSendUnit = Named(new QCheckBox(frmSendkeys), QStringLiteral("chkSendUnit"));
+    lblKeystrokeBackend = Named(new QLabel(frmSendkeys), QStringLiteral("lblKeystrokeBackend"));
     auto *keys = new QVBoxLayout(frmSendkeys);
     for (QCheckBox *box : {chkSendEnter, chkSendTAB, chkSendAR, chkSendUnit})
         keys->addWidget(box);
+    keys->addWidget(lblKeystrokeBackend);
 
     cmdOK = Named(new QPushButton(this), QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(true);
@@ -155,6 +158,9 @@ void FrmOptionenOnline::FrmOptionenOnlineLaden()
     chkSendTAB->setText(Caption(ctx, 679, QStringLiteral("Tab nach jedem Wert senden")));
     chkSendAR->setText(Caption(ctx, 680, QStringLiteral("A/R-Kennung senden")));
     chkSendUnit->setText(Caption(ctx, 681, QStringLiteral("Einheit senden")));
+    // What this session's desktop offers; asking for a permission waits for the switch-on.
+    lblKeystrokeBackend->setText(
+        ctx.Text(KeystrokeTexts::TypedThrough).arg(KeystrokeBackendName(ctx, DesktopKeystrokeBackendKind())));
     Label1[3]->setText(m_host.currentPortSettings());
 
     if (ctx.DecimalChar == QLatin1String(","))
@@ -219,10 +225,15 @@ void FrmOptionenOnline::FrmOptionenOnlineLaden()
 
 void FrmOptionenOnline::centreOnScreen()
 {
-    adjustSize();
     const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!screen) {
+        adjustSize();
         return;
+    }
+    // The size it asks for, as far as the screen has room: adjustSize() would
+    // stop at two thirds of the screen's height, and the layout grow it past
+    // that once shown, off the centre.
+    resize(sizeHint().boundedTo(screen->availableGeometry().size()).expandedTo(minimumSizeHint()));
     const QRect area = screen->geometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }

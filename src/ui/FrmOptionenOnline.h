@@ -62,6 +62,8 @@ public:
     QCheckBox *chkSendTAB = nullptr;
     QCheckBox *chkSendAR = nullptr;
     QCheckBox *chkSendUnit = nullptr;
+    // Which way the keystrokes take on this desktop.
+    QLabel *lblKeystrokeBackend = nullptr;
     QPushButton *cmdOK = nullptr;
     // The port and instrument page, then the broker page.
     QTabWidget *tabPages = nullptr;

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "AppWindows.h"
 #include "ControlPanelLogic.h"
+#include "DesktopKeystrokes.h"
 #include "DisplayTextFit.h"
 #include "FrmMain.h"
 #include "FrmOptionenOnline.h"
@@ -21,10 +22,6 @@
 #include "Waits.h"
 #include "WindowParts.h"
 #include "frmAnzeigeBig.h"
-
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-#include "XTestKeystrokeBackend.h"
-#endif
 
 #include <QAction>
 #include <QCloseEvent>
@@ -81,16 +78,6 @@ QHBoxLayout *EqualButtons(QPushButton *first, QPushButton *second)
     row->addWidget(first, 1);
     row->addWidget(second, 1);
     return row;
-}
-
-// The desktop's keystroke facility; none where the platform offers none.
-std::unique_ptr<KeystrokeBackend> DesktopKeystrokeBackend()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    return std::make_unique<XTestKeystrokeBackend>();
-#else
-    return nullptr;
-#endif
 }
 
 } // namespace
@@ -763,12 +750,18 @@ bool frmOnline::sendMode() const
     return mnuSend->isChecked();
 }
 
-// The receiver calls this only in send mode, which has a backend.
-void frmOnline::sendValueAsKeys(const QString &valueText)
+// The receiver calls this only in send mode, which has a backend. One that
+// can type no more (the desktop withdrew its permission, the display went)
+// ends the mode, so this value and the ones after it are listed.
+bool frmOnline::sendValueAsKeys(const QString &valueText)
 {
+    if (!m_keystrokes->SendValueAsKeys(valueText)) {
+        mnuSend->setChecked(false);
+        return false;
+    }
     m_publishing->typedValue(valueText);
-    if (m_keystrokes->SendValueAsKeys(valueText))
-        m_receiver->ListSaved = true;
+    m_receiver->ListSaved = true;
+    return true;
 }
 
 void frmOnline::appendListLine(const QString &line)
@@ -1072,7 +1065,7 @@ void frmOnline::mnuSend_Click()
         return;
     }
     if (!m_keystrokes)
-        setKeystrokeBackend(DesktopKeystrokeBackend());
+        setKeystrokeBackend(CreateDesktopKeystrokeBackend(m_ctx));
     // Without a way to type, values keep going to the list.
     if (!m_keystrokes->KeystrokeModeSwitchedOn())
         return;

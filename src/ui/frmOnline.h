@@ -139,7 +139,7 @@ public:
     // OnlineWindow
     void showValue(const QString &valueText) override;
     bool sendMode() const override;
-    void sendValueAsKeys(const QString &valueText) override;
+    bool sendValueAsKeys(const QString &valueText) override;
     void appendListLine(const QString &line) override;
     void setCounterPanel(const QString &text) override;
     QString zeroCaption() const override;

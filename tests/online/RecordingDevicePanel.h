@@ -23,7 +23,11 @@ public:
     // OnlineWindow
     void showValue(const QString &valueText) override { value = valueText; }
     bool sendMode() const override { return send; }
-    void sendValueAsKeys(const QString &valueText) override { keys << valueText; }
+    bool sendValueAsKeys(const QString &valueText) override
+    {
+        keys << valueText;
+        return true;
+    }
     void appendListLine(const QString &line) override { list << line; }
     void setCounterPanel(const QString &text) override { counterPanel = text; }
     QString zeroCaption() const override { return zero; }

@@ -27,10 +27,11 @@ public:
         events << QStringLiteral("show:") + valueText;
     }
     bool sendMode() const override { return send; }
-    void sendValueAsKeys(const QString &valueText) override
+    bool sendValueAsKeys(const QString &valueText) override
     {
         keys << valueText;
         events << QStringLiteral("keys:") + valueText;
+        return typing;
     }
     void appendListLine(const QString &line) override
     {
@@ -68,6 +69,7 @@ public:
 
     bool send = false;
     QStringList shown, keys, list, written, events;
+    bool typing = true; // false: keystroke output fails and turns itself off
     QString panel, zero, off, firmware;
 };
 
@@ -122,6 +124,8 @@ private slots:
     void acknowledgeBeforeShowing();
     void sendModeLeavesListAlone_data();
     void sendModeLeavesListAlone();
+    void valuesThatCannotBeTypedAreListed_data();
+    void valuesThatCannotBeTypedAreListed();
     void counterWidensAndContinues();
     void bufferLengthRule_data();
     void bufferLengthRule();
@@ -335,6 +339,32 @@ void TestTelegramReceiver::sendModeLeavesListAlone()
     QVERIFY(f.receiver.ListSaved);
 }
 
+void TestTelegramReceiver::valuesThatCannotBeTypedAreListed_data()
+{
+    sendModeLeavesListAlone_data();
+}
+
+// The desktop took the permission to type back (or lost its display): the
+// value goes to the list as without keystroke output, never into nowhere.
+void TestTelegramReceiver::valuesThatCannotBeTypedAreListed()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, telegrams);
+    QFETCH(QStringList, values);
+
+    Fixture f(protocol);
+    f.window.send = true;
+    f.window.typing = false;
+    f.receiver.MeasurementCounter = 7;
+    f.feed({telegrams});
+    QCOMPARE(f.window.keys, values);
+    QCOMPARE(f.window.list.size(), values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        QVERIFY2(f.window.list.at(i).contains(values.at(i)), qPrintable(f.window.list.at(i)));
+    QCOMPARE(f.receiver.MeasurementCounter, qint64(7 + values.size()));
+    QVERIFY(!f.receiver.ListSaved);
+}
+
 void TestTelegramReceiver::counterWidensAndContinues()
 {
     Fixture f(P1);
@@ -463,6 +493,11 @@ void TestTelegramReceiver::protocol2SendMode()
     QCOMPARE(f.window.keys, QStringList{"+012.3 mm "});
     QVERIFY(f.receiver.LastValueText.isEmpty());
     QVERIFY(f.receiver.LastValueStamp.isEmpty());
+
+    // Not typed: the value can be taken over as without keystroke output.
+    f.window.typing = false;
+    f.feed({QStringLiteral("dmm+0124\n\r")});
+    QCOMPARE(f.receiver.LastValueText, QStringLiteral("+012.4 mm "));
 }
 
 void TestTelegramReceiver::protocol2Status_data()
