@@ -45,7 +45,8 @@ std::unique_ptr<KeystrokeBackend> PortalBackend(AppContext &ctx)
 }
 
 // A back-end of kind when the desktop offers it; else none, and why.
-std::unique_ptr<KeystrokeBackend> OfferedBackend(AppContext &ctx, KeystrokeBackendKind kind, QString *why)
+std::unique_ptr<KeystrokeBackend> OfferedBackend(AppContext &ctx, const DesktopSession &session,
+                                                 KeystrokeBackendKind kind, QString *why)
 {
     switch (kind) {
     case KeystrokeBackendKind::X11: {
@@ -53,7 +54,7 @@ std::unique_ptr<KeystrokeBackend> OfferedBackend(AppContext &ctx, KeystrokeBacke
         return backend->available(why) ? std::move(backend) : nullptr;
     }
     case KeystrokeBackendKind::VirtualKeyboard: {
-        auto backend = std::make_unique<WaylandKeystrokeBackend>();
+        auto backend = std::make_unique<WaylandKeystrokeBackend>(session.waylandDisplay);
         return backend->available(why) ? std::move(backend) : nullptr;
     }
     case KeystrokeBackendKind::Portal:
@@ -67,13 +68,13 @@ std::unique_ptr<KeystrokeBackend> OfferedBackend(AppContext &ctx, KeystrokeBacke
     return nullptr;
 }
 
-bool Offered(KeystrokeBackendKind kind)
+bool Offered(const DesktopSession &session, KeystrokeBackendKind kind)
 {
     switch (kind) {
     case KeystrokeBackendKind::X11:
         return XTestKeystrokeBackend().available(nullptr);
     case KeystrokeBackendKind::VirtualKeyboard:
-        return WaylandKeystrokeBackend().available(nullptr);
+        return WaylandKeystrokeBackend(session.waylandDisplay).available(nullptr);
     case KeystrokeBackendKind::Portal:
         return PortalKeystrokeBackend::offered(QDBusConnection::sessionBus(), nullptr);
     case KeystrokeBackendKind::None:
@@ -84,12 +85,12 @@ bool Offered(KeystrokeBackendKind kind)
 
 #else
 
-std::unique_ptr<KeystrokeBackend> OfferedBackend(AppContext &, KeystrokeBackendKind, QString *)
+std::unique_ptr<KeystrokeBackend> OfferedBackend(AppContext &, const DesktopSession &, KeystrokeBackendKind, QString *)
 {
     return nullptr;
 }
 
-bool Offered(KeystrokeBackendKind)
+bool Offered(const DesktopSession &, KeystrokeBackendKind)
 {
     return false;
 }
@@ -112,7 +113,7 @@ std::unique_ptr<KeystrokeBackend> CreateDesktopKeystrokeBackend(AppContext &ctx,
     std::unique_ptr<KeystrokeBackend> chosen;
     const KeystrokeBackendKind kind = ChooseKeystrokeBackend(session, [&](KeystrokeBackendKind candidate) {
         QString why;
-        chosen = OfferedBackend(ctx, candidate, &why);
+        chosen = OfferedBackend(ctx, session, candidate, &why);
         if (!chosen)
             Trace(ctx, QStringLiteral("Tastaturausgabe: %1 nicht möglich: %2")
                            .arg(KeystrokeBackendTraceName(candidate), why));
@@ -127,5 +128,6 @@ std::unique_ptr<KeystrokeBackend> CreateDesktopKeystrokeBackend(AppContext &ctx,
 
 KeystrokeBackendKind DesktopKeystrokeBackendKind(const QProcessEnvironment &env)
 {
-    return ChooseKeystrokeBackend(DesktopSession::FromEnvironment(env), Offered);
+    const DesktopSession session = DesktopSession::FromEnvironment(env);
+    return ChooseKeystrokeBackend(session, [&](KeystrokeBackendKind candidate) { return Offered(session, candidate); });
 }

@@ -33,6 +33,7 @@ DesktopSession DesktopSession::FromEnvironment(const QProcessEnvironment &env)
         session.type = Type::Wayland;
     else if (!env.value(QStringLiteral("DISPLAY")).isEmpty())
         session.type = Type::X11;
+    session.waylandDisplay = env.value(QStringLiteral("WAYLAND_DISPLAY"));
     session.desktop = env.value(QStringLiteral("XDG_CURRENT_DESKTOP")).trimmed();
     if (session.desktop.isEmpty())
         session.desktop = env.value(QStringLiteral("XDG_SESSION_DESKTOP")).trimmed();

@@ -21,6 +21,8 @@ struct DesktopSession
     Type type = Type::Unknown;
     // XDG_CURRENT_DESKTOP ("GNOME", "KDE", "sway", "ubuntu:GNOME"); may be empty.
     QString desktop;
+    // WAYLAND_DISPLAY; empty: the compositor's usual socket.
+    QString waylandDisplay;
 
     static DesktopSession FromEnvironment(const QProcessEnvironment &env);
 };

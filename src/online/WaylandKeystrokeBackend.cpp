@@ -4,6 +4,7 @@
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <wayland-client.h>
@@ -74,7 +75,8 @@ int KeymapFile(const QByteArray &text)
 
 } // namespace
 
-WaylandKeystrokeBackend::WaylandKeystrokeBackend()
+WaylandKeystrokeBackend::WaylandKeystrokeBackend(QString display)
+    : m_displayName(std::move(display))
 {
     m_clock.start();
     connect();
@@ -109,9 +111,11 @@ void WaylandKeystrokeBackend::globalAnnounced(wl_registry *registry, uint32_t na
 
 bool WaylandKeystrokeBackend::connect()
 {
-    m_display = wl_display_connect(nullptr);
+    const QByteArray socket = QFile::encodeName(m_displayName);
+    m_display = wl_display_connect(socket.isEmpty() ? nullptr : socket.constData());
     if (!m_display) {
-        const QString name = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+        const QString name = !m_displayName.isEmpty() ? m_displayName
+                                                      : qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
         m_unavailableReason = QStringLiteral("The Wayland display %1 cannot be reached.").arg(name);
         return false;
     }

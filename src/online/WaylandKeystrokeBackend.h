@@ -18,12 +18,14 @@ struct zwp_virtual_keyboard_v1;
 // Types strokes through a virtual keyboard of the Wayland compositor (the
 // zwp_virtual_keyboard_manager_v1 protocol of sway and its kin). The keyboard
 // brings its own keymap, so what the user's layout gives does not matter. It
-// keeps a connection of its own to the compositor of WAYLAND_DISPLAY,
-// whatever platform the program's windows use.
+// keeps a connection of its own to the compositor, whatever platform the
+// program's windows use.
 class WaylandKeystrokeBackend final : public KeystrokeBackend
 {
 public:
-    WaylandKeystrokeBackend();
+    // display: the compositor's socket (a name in XDG_RUNTIME_DIR or a path);
+    // empty: the one WAYLAND_DISPLAY names.
+    explicit WaylandKeystrokeBackend(QString display = QString());
     ~WaylandKeystrokeBackend() override;
     Q_DISABLE_COPY_MOVE(WaylandKeystrokeBackend)
 
@@ -52,6 +54,7 @@ private:
     zwp_virtual_keyboard_v1 *m_keyboard = nullptr;
     std::unique_ptr<QSocketNotifier> m_events;
     VirtualKeyboardKeymap m_keymap;
+    QString m_displayName;
     QString m_unavailableReason;
     QElapsedTimer m_clock;
 };

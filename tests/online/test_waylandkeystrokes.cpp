@@ -1,9 +1,12 @@
 #include "AppContext.h"
+#include "DesktopKeystrokes.h"
 #include "FakeSeams.h"
 #include "HeadlessSway.h"
 #include "KeystrokeOutput.h"
 #include "WaylandKeystrokeBackend.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -49,6 +52,7 @@ private slots:
     void valuesReachTheFocusedClient_data();
     void valuesReachTheFocusedClient();
     void layoutChangedWhileTyping();
+    void sessionOfTheCompositorChoosesItsKeyboard();
     void lostCompositorIsToldNotTyped();
 
 private:
@@ -133,6 +137,29 @@ void TestWaylandKeystrokes::layoutChangedWhileTyping()
     QVERIFY(m_sway->setLayout(QStringLiteral("de")));
     TypeValues(backend, {QStringLiteral("-7,5 mm"), QStringLiteral("+0,01 mm")}, {});
     QCOMPARE(receivedSinceLastRow(), QByteArray("-7,5\n+0,01\n"));
+}
+
+// The program as it starts in this session: the environment says Wayland,
+// the compositor offers its keyboard, and that is the way the values take.
+void TestWaylandKeystrokes::sessionOfTheCompositorChoosesItsKeyboard()
+{
+    QVERIFY(m_sway->setLayout(QStringLiteral("de")));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), m_sway->socketPath());
+    // Only the environment handed over tells where the compositor is.
+    qunsetenv("WAYLAND_DISPLAY");
+    const auto restore = qScopeGuard([&] { qputenv("WAYLAND_DISPLAY", QFile::encodeName(m_sway->socketPath())); });
+    QCOMPARE(DesktopKeystrokeBackendKind(env), KeystrokeBackendKind::VirtualKeyboard);
+
+    FakeSeams fakes;
+    AppContext ctx{fakes.seams()};
+    std::unique_ptr<KeystrokeBackend> backend = CreateDesktopKeystrokeBackend(ctx, env);
+    QString why;
+    QVERIFY2(backend->start(&why), qPrintable(why));
+    TypeValues(*backend, {QStringLiteral("-12,5 mm")}, {});
+    QCOMPARE(receivedSinceLastRow(), QByteArray("-12,5\n"));
 }
 
 // Last: it ends the compositor.
