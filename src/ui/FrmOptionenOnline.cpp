@@ -225,15 +225,10 @@ void FrmOptionenOnline::FrmOptionenOnlineLaden()
 
 void FrmOptionenOnline::centreOnScreen()
 {
+    adjustSize();
     const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
-        adjustSize();
+    if (!screen)
         return;
-    }
-    // The size it asks for, as far as the screen has room: adjustSize() would
-    // stop at two thirds of the screen's height, and the layout grow it past
-    // that once shown, off the centre.
-    resize(sizeHint().boundedTo(screen->availableGeometry().size()).expandedTo(minimumSizeHint()));
     const QRect area = screen->geometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
@@ -303,4 +298,12 @@ void FrmOptionenOnline::setVisible(bool visible)
     if (visible && m_noPortAtAll)
         return;
     QDialog::setVisible(visible);
+    // Showing fills the device list anew, which may make the dialog need more
+    // room than at its load: the first time it is centred again at its final
+    // size. Later it opens where it was left.
+    if (visible && !m_centredAsShown) {
+        m_centredAsShown = true;
+        layout()->activate();
+        centreOnScreen();
+    }
 }

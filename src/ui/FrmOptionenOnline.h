@@ -88,4 +88,5 @@ private:
     QGridLayout *m_grid = nullptr;
     // Set when no usable port exists: the dialog never shows then.
     bool m_noPortAtAll = false;
+    bool m_centredAsShown = false;
 };
