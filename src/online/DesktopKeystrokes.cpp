@@ -74,7 +74,7 @@ bool Offered(const DesktopSession &session, KeystrokeBackendKind kind)
     case KeystrokeBackendKind::X11:
         return XTestKeystrokeBackend().available(nullptr);
     case KeystrokeBackendKind::VirtualKeyboard:
-        return WaylandKeystrokeBackend(session.waylandDisplay).available(nullptr);
+        return WaylandKeystrokeBackend::offered(session.waylandDisplay, nullptr);
     case KeystrokeBackendKind::Portal:
         return PortalKeystrokeBackend::offered(QDBusConnection::sessionBus(), nullptr);
     case KeystrokeBackendKind::None:

@@ -277,8 +277,9 @@ std::optional<PortalKeystrokeBackend::Answer> PortalKeystrokeBackend::request(co
     if (failed)
         return Answer{true, OtherEnd, {}};
     if (outOfPatience) {
-        // Nobody waits for it any more: the desktop may take its question back.
-        if (replied && !requestObject.isEmpty())
+        // Nobody waits for it any more: the desktop may take its question
+        // back (the foreseen path, when even the call's reply is still out).
+        if (!requestObject.isEmpty())
             m_bus.asyncCall(QDBusMessage::createMethodCall(Service, requestObject, RequestInterface,
                                                            QStringLiteral("Close")));
         return std::nullopt;

@@ -49,6 +49,23 @@ void OnGlobalRemoved(void *, wl_registry *, uint32_t)
 {
 }
 
+void OnGlobalNoted(void *data, wl_registry *, uint32_t, const char *interface, uint32_t)
+{
+    if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
+        *static_cast<bool *>(data) = true;
+}
+
+const wl_registry_listener NotingListener = {OnGlobalNoted, OnGlobalRemoved};
+
+QString UnreachableDisplay(const QString &display)
+{
+    const QString name = !display.isEmpty() ? display : qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    return QStringLiteral("The Wayland display %1 cannot be reached.").arg(name);
+}
+
+const QString NoVirtualKeyboards =
+    QStringLiteral("The Wayland compositor offers no virtual keyboard (zwp_virtual_keyboard_manager_v1).");
+
 const wl_registry_listener RegistryListener = {OnGlobal, OnGlobalRemoved};
 
 // An anonymous file with the keymap and its closing NUL, as the compositor maps it.
@@ -87,6 +104,26 @@ WaylandKeystrokeBackend::~WaylandKeystrokeBackend()
     disconnect();
 }
 
+bool WaylandKeystrokeBackend::offered(const QString &display, QString *why)
+{
+    const QByteArray socket = QFile::encodeName(display);
+    wl_display *connection = wl_display_connect(socket.isEmpty() ? nullptr : socket.constData());
+    if (!connection) {
+        if (why)
+            *why = UnreachableDisplay(display);
+        return false;
+    }
+    bool managerSeen = false;
+    wl_registry *registry = wl_display_get_registry(connection);
+    wl_registry_add_listener(registry, &NotingListener, &managerSeen);
+    const bool answered = wl_display_roundtrip(connection) >= 0;
+    wl_registry_destroy(registry);
+    wl_display_disconnect(connection);
+    if (!managerSeen && why)
+        *why = answered ? NoVirtualKeyboards : QStringLiteral("The Wayland compositor ended the connection.");
+    return managerSeen;
+}
+
 bool WaylandKeystrokeBackend::available(QString *why)
 {
     if (m_display && connectionLost())
@@ -114,9 +151,7 @@ bool WaylandKeystrokeBackend::connect()
     const QByteArray socket = QFile::encodeName(m_displayName);
     m_display = wl_display_connect(socket.isEmpty() ? nullptr : socket.constData());
     if (!m_display) {
-        const QString name = !m_displayName.isEmpty() ? m_displayName
-                                                      : qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
-        m_unavailableReason = QStringLiteral("The Wayland display %1 cannot be reached.").arg(name);
+        m_unavailableReason = UnreachableDisplay(m_displayName);
         return false;
     }
     m_registry = wl_display_get_registry(m_display);
@@ -126,7 +161,7 @@ bool WaylandKeystrokeBackend::connect()
         return false;
     }
     if (!m_manager || !m_seat) {
-        fail(QStringLiteral("The Wayland compositor offers no virtual keyboard (zwp_virtual_keyboard_manager_v1)."));
+        fail(NoVirtualKeyboards);
         return false;
     }
     m_keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(m_manager, m_seat);

@@ -32,6 +32,10 @@ public:
     bool available(QString *why) override;
     void type(const QList<KeyStroke> &strokes) override;
 
+    // True when the compositor at display offers virtual keyboards; asks
+    // without making one, so no keyboard comes and goes on the seat.
+    static bool offered(const QString &display, QString *why);
+
     // For the registry listener.
     void globalAnnounced(wl_registry *registry, uint32_t name, const char *interface, uint32_t version);
 

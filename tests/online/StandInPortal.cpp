@@ -38,10 +38,10 @@ QString RequestPath(const QDBusMessage &message, const QVariantMap &options)
 StandInPortal::StandInPortal(const QString &address)
     : m_bus(QDBusConnection::connectToBus(address, ConnectionName))
 {
-    m_thread.start();
-    moveToThread(&m_thread);
     m_serving = m_bus.isConnected() && m_bus.registerVirtualObject(DesktopPath, this, QDBusConnection::SubPath)
         && m_bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    m_thread.start();
+    moveToThread(&m_thread);
 }
 
 StandInPortal::~StandInPortal()

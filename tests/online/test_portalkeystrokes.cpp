@@ -80,6 +80,9 @@ void TestPortalKeystrokes::initTestCase()
 
 void TestPortalKeystrokes::init()
 {
+    // What the last test's program sent without waiting (its session's end)
+    // has arrived once an answer to a later call has: the bus keeps the order.
+    QVERIFY(PortalKeystrokeBackend::offered(QDBusConnection::sessionBus(), nullptr));
     m_portal->reset();
     m_keptTokens.clear();
 }
@@ -215,7 +218,8 @@ void TestPortalKeystrokes::unansweredQuestionIsTakenBack()
     QVERIFY(!typing->start(&why));
     QCOMPARE(why, NoAnswerText);
     QVERIFY(QTest::qWaitFor([&] { return m_portal->calls().contains(QLatin1String("Close")); }));
-    QVERIFY(m_portal->calls().contains(QLatin1String("Request.Close")));
+    QCOMPARE(m_portal->calls().filter(QLatin1String("Close")),
+             (QStringList{QStringLiteral("Request.Close"), QStringLiteral("Close")}));
     QVERIFY(!typing->available(nullptr));
 }
 

@@ -60,6 +60,10 @@ private:
     QByteArray receivedSinceLastRow();
 
     std::unique_ptr<HeadlessSway> m_sway;
+    // The user's own keyboard: a desktop always has one, so the seat never
+    // loses its keyboard between the test's keyboards (clients would then
+    // drop theirs and take the first keys of the next one late).
+    std::unique_ptr<WaylandKeystrokeBackend> m_usersKeyboard;
     qsizetype m_seen = 0;
 };
 
@@ -71,6 +75,8 @@ void TestWaylandKeystrokes::initTestCase()
     QVERIFY(qEnvironmentVariableIsEmpty("DISPLAY"));
     m_sway = std::make_unique<HeadlessSway>();
     QVERIFY2(m_sway->start(), qPrintable(m_sway->error()));
+    m_usersKeyboard = std::make_unique<WaylandKeystrokeBackend>();
+    QVERIFY(m_usersKeyboard->available(nullptr));
 }
 
 QByteArray TestWaylandKeystrokes::receivedSinceLastRow()
@@ -167,6 +173,7 @@ void TestWaylandKeystrokes::lostCompositorIsToldNotTyped()
 {
     WaylandKeystrokeBackend backend;
     QVERIFY(backend.available(nullptr));
+    m_usersKeyboard.reset();
     m_sway.reset();
     QString why;
     QVERIFY(QTest::qWaitFor([&] { return !backend.available(&why); }, 5000));
