@@ -8,6 +8,7 @@
 #include "StandInPortal.h"
 #include "TestEnvironment.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -287,6 +288,8 @@ void TestPortalKeystrokes::desktopWithoutAnyWayIsNamed()
     FakeSeams fakes;
     AppContext ctx{fakes.seams()};
     UseTexts(ctx);
+    QTemporaryDir traceDir;
+    ctx.DebugFilePath = traceDir.filePath(QStringLiteral("debug.txt"));
     QCOMPARE(DesktopKeystrokeBackendKind(GnomeOnWayland()), KeystrokeBackendKind::None);
     auto typing = CreateDesktopKeystrokeBackend(ctx, GnomeOnWayland());
     KeystrokeOutput output(ctx, typing.get());
@@ -294,6 +297,12 @@ void TestPortalKeystrokes::desktopWithoutAnyWayIsNamed()
     QCOMPARE(fakes.messages.texts(),
              QStringList{UnavailableText + QStringLiteral(" Desktop found: GNOME (Wayland session).")});
     QVERIFY(!m_portal->calls().contains(QLatin1String("CreateSession")));
+    // The trace says what was tried and why it did not serve.
+    const QString trace = QString::fromUtf8(ReadFile(ctx.DebugFilePath));
+    QVERIFY2(trace.contains(QStringLiteral("Remote-Desktop-Portal nicht möglich: The desktop's remote-desktop portal offers no keyboard.")),
+             qPrintable(trace));
+    QVERIFY2(trace.contains(QStringLiteral("Tastaturausgabe über: keiner (Sitzung Wayland, Desktop 'GNOME')")),
+             qPrintable(trace));
 }
 
 QTEST_GUILESS_MAIN(TestPortalKeystrokes)
