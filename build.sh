@@ -23,7 +23,8 @@ PACKAGES=(cmake g++ make qt6-base-dev qt6-serialport-dev libxtst-dev
           qt6-svg-dev libqt6opengl6-dev
           dpkg-dev file desktop-file-utils appstream man-db tzdata
           pkgconf libmosquitto-dev mosquitto openssl dbus-daemon at-spi2-core
-          binutils lintian git reuse)
+          binutils lintian git reuse
+          libwayland-dev libwayland-bin libxkbcommon-dev sway foot)
 BUILD_DIR=build
 
 usage() {

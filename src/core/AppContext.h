@@ -74,6 +74,8 @@ struct AppContext
     bool SendKeyUnit = false;
     bool SendKeyAR = false;
     MqttSettings Mqtt;                           // [MQTT]
+    // The desktop portal's token for the permission to type it keeps; empty: none.
+    QString KeystrokeRestoreToken;               // [Keystrokes]
 
     // Serial ports and the memory-module device table
     PortTable PortList;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <cmath>
@@ -108,6 +109,17 @@ public:
     {
         const QString stored = text(section, key, fallback ? QStringLiteral("Ja") : QStringLiteral("Nein"));
         return stored.compare(QLatin1String("Ja"), Qt::CaseInsensitive) == 0;
+    }
+
+    // A token the desktop portal gave: letters, digits and - _ . : only.
+    QString token(const char *section, const char *key)
+    {
+        static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9._:-]{0,256}$"));
+        const QString stored = text(section, key, QString());
+        if (valid.match(stored).hasMatch())
+            return stored;
+        rejected(section, key, stored, QStringLiteral("''"));
+        return QString();
     }
 
     QString decimalChar(const char *section, const char *key, const QString &fallback)
@@ -209,6 +221,8 @@ void LoadSettings(AppContext &ctx)
     ctx.Mqtt.tls = in.flag("MQTT", "TLS", mqtt.tls);
     ctx.Mqtt.caFile = in.textWithoutNul("MQTT", "CAFile", mqtt.caFile);
 
+    ctx.KeystrokeRestoreToken = in.token("Keystrokes", "RestoreToken");
+
     ctx.ThousandsSeparator = ctx.DecimalChar == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
     if (ctx.NoThousandsSeparator)
         ctx.ThousandsSeparator.clear();
@@ -265,6 +279,7 @@ void SaveSettings(const AppContext &ctx)
     out.setValue(Key("MQTT", "Password"), ctx.Mqtt.password);
     out.setValue(Key("MQTT", "TLS"), flag(ctx.Mqtt.tls));
     out.setValue(Key("MQTT", "CAFile"), ctx.Mqtt.caFile);
+    out.setValue(Key("Keystrokes", "RestoreToken"), ctx.KeystrokeRestoreToken);
     out.sync();
     if (out.status() != QSettings::NoError)
         Trace(ctx, QStringLiteral("Sub globalData.SaveSettings: Einstellungen konnten nicht gespeichert werden"));

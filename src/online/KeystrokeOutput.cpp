@@ -21,6 +21,11 @@ QString TrimSpaces(const QString &text)
 
 } // namespace
 
+bool KeystrokeBackend::start(QString *why)
+{
+    return available(why);
+}
+
 QList<KeyStroke> ValueKeystrokes(const AppContext &ctx, const QString &valueText)
 {
     QString text = valueText;
@@ -60,7 +65,7 @@ bool KeystrokeOutput::SendValueAsKeys(const QString &value)
 bool KeystrokeOutput::KeystrokeModeSwitchedOn()
 {
     QString why;
-    if (usable(&why)) {
+    if (m_backend && m_backend->start(&why)) {
         // A backend lost later on is worth one message again.
         m_unavailableReported = false;
         return true;

@@ -17,6 +17,10 @@ public:
     virtual ~KeystrokeBackend() = default;
     // True when strokes can be typed; otherwise why (if given) says what is missing.
     virtual bool available(QString *why) = 0;
+    // Called when keystroke mode is switched on: a back-end that needs the
+    // desktop's permission asks for it here (and may wait for the user),
+    // never in available(). Otherwise the same as available().
+    virtual bool start(QString *why);
     // Types the strokes in order, not waiting for the target to process them.
     virtual void type(const QList<KeyStroke> &strokes) = 0;
 };

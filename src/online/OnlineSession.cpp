@@ -269,10 +269,8 @@ bool OnlineSession::disturbanceActive() const
 void OnlineSession::takeListValue(const QString &valueText)
 {
     showValue(valueText);
-    if (m_keystrokeMode) {
-        typeValue(valueText);
+    if (m_keystrokeMode && typeValue(valueText))
         return;
-    }
     setCounter(m_counter + 1);
     listLine(ListLine(m_counter, valueText, TimeStamp(m_ctx.clock())));
 }
@@ -289,10 +287,8 @@ void OnlineSession::takeZeroOffset(bool active)
 void OnlineSession::takeDeviceValue(const QString &valueText)
 {
     showValue(valueText);
-    if (m_keystrokeMode) {
-        typeValue(valueText);
+    if (m_keystrokeMode && typeValue(valueText))
         return;
-    }
     m_last.stamp = TimeStamp(m_ctx.clock());
     m_last.seconds = m_ctx.clock().secondsSinceMidnight();
     m_last.text = valueText;
@@ -309,11 +305,19 @@ void OnlineSession::takeStatusReply(const std::optional<QString> &version)
     m_device->leaveRest();
 }
 
-void OnlineSession::typeValue(const QString &valueText)
+// A way of typing that works no more (the desktop withdrew its permission,
+// the display went) ends keystroke output: this value and the ones after it
+// are taken as without it, never lost.
+bool OnlineSession::typeValue(const QString &valueText)
 {
+    if (!m_keystrokes || !m_keystrokes->SendValueAsKeys(valueText)) {
+        m_keystrokeMode = false;
+        Q_EMIT keystrokeModeChanged(false);
+        return false;
+    }
     Q_EMIT valueTyped(valueText);
-    if (m_keystrokes && m_keystrokes->SendValueAsKeys(valueText))
-        m_listSaved = true;
+    m_listSaved = true;
+    return true;
 }
 
 // ---- State changes ------------------------------------------------------------

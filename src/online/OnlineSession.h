@@ -222,7 +222,7 @@ private:
     void takeDeviceValue(const QString &valueText);
     void takeZeroOffset(bool active);
     void takeStatusReply(const std::optional<QString> &version);
-    void typeValue(const QString &valueText);
+    bool typeValue(const QString &valueText);
 
     void portLost(const QString &reason);
     void portBack();

@@ -4,6 +4,7 @@
 #include "FrmOptionenOnline.h"
 
 #include "AppContext.h"
+#include "DesktopKeystrokes.h"
 #include "MqttOptionsPage.h"
 #include "SerialDeviceChooser.h"
 #include "WindowParts.h"
@@ -91,9 +92,11 @@ void FrmOptionenOnline::buildControls()
     chkSendTAB = Named(new QCheckBox(frmSendkeys), QStringLiteral("chkSendTAB"));
     chkSendAR = Named(new QCheckBox(frmSendkeys), QStringLiteral("chkSendAR"));
     chkSendUnit = Named(new QCheckBox(frmSendkeys), QStringLiteral("chkSendUnit"));
+    lblKeystrokeBackend = Named(new QLabel(frmSendkeys), QStringLiteral("lblKeystrokeBackend"));
     auto *keys = new QVBoxLayout(frmSendkeys);
     for (QCheckBox *box : {chkSendEnter, chkSendTAB, chkSendAR, chkSendUnit})
         keys->addWidget(box);
+    keys->addWidget(lblKeystrokeBackend);
 
     cmdOK = Named(new QPushButton(this), QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(true);
@@ -157,6 +160,9 @@ void FrmOptionenOnline::FrmOptionenOnlineLaden()
     chkSendTAB->setText(Caption(ctx, 679, QStringLiteral("Tab nach jedem Wert senden")));
     chkSendAR->setText(Caption(ctx, 680, QStringLiteral("A/R-Kennung senden")));
     chkSendUnit->setText(Caption(ctx, 681, QStringLiteral("Einheit senden")));
+    // What this session's desktop offers; asking for a permission waits for the switch-on.
+    lblKeystrokeBackend->setText(
+        ctx.Text(KeystrokeTexts::TypedThrough).arg(KeystrokeBackendName(ctx, DesktopKeystrokeBackendKind())));
     Label1[3]->setText(m_host.currentPortSettings());
 
     if (ctx.DecimalChar == QLatin1String(","))
@@ -294,4 +300,12 @@ void FrmOptionenOnline::setVisible(bool visible)
     if (visible && m_noPortAtAll)
         return;
     QDialog::setVisible(visible);
+    // Showing fills the device list anew, which may make the dialog need more
+    // room than at its load: the first time it is centred again at its final
+    // size. Later it opens where it was left.
+    if (visible && !m_centredAsShown) {
+        m_centredAsShown = true;
+        layout()->activate();
+        centreOnScreen();
+    }
 }

@@ -65,6 +65,8 @@ public:
     QCheckBox *chkSendTAB = nullptr;
     QCheckBox *chkSendAR = nullptr;
     QCheckBox *chkSendUnit = nullptr;
+    // Which way the keystrokes take on this desktop.
+    QLabel *lblKeystrokeBackend = nullptr;
     QPushButton *cmdOK = nullptr;
     // The port and instrument page, then the broker page.
     QTabWidget *tabPages = nullptr;
@@ -89,4 +91,5 @@ private:
     QGridLayout *m_grid = nullptr;
     // Set when no usable port exists: the dialog never shows then.
     bool m_noPortAtAll = false;
+    bool m_centredAsShown = false;
 };

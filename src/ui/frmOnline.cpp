@@ -5,6 +5,7 @@
 
 #include "AppContext.h"
 #include "AppWindows.h"
+#include "DesktopKeystrokes.h"
 #include "DeviceControlPanel.h"
 #include "DisplayColours.h"
 #include "DisplayTextFit.h"
@@ -25,10 +26,6 @@
 #include "Waits.h"
 #include "WindowParts.h"
 #include "frmAnzeigeBig.h"
-
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-#include "XTestKeystrokeBackend.h"
-#endif
 
 #include <QAction>
 #include <QCloseEvent>
@@ -53,16 +50,6 @@ namespace {
 
 // How long the unload waits for unsent output before it asks.
 constexpr int UnsentOutputPatienceSeconds = 10;
-
-// The desktop's keystroke facility; none where the platform offers none.
-std::unique_ptr<KeystrokeBackend> DesktopKeystrokeBackend()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    return std::make_unique<XTestKeystrokeBackend>();
-#else
-    return nullptr;
-#endif
-}
 
 } // namespace
 
@@ -635,7 +622,7 @@ void frmOnline::mnuSend_Click()
         return;
     }
     if (!m_session->hasKeystrokeBackend())
-        m_session->setKeystrokeBackend(DesktopKeystrokeBackend());
+        m_session->setKeystrokeBackend(CreateDesktopKeystrokeBackend(m_ctx));
     // Without a way to type, values keep going to the list.
     if (!m_session->setKeystrokeMode(true))
         return;

@@ -82,6 +82,7 @@ void TestSettings::defaultsOfAnEmptyStore()
     QVERIFY(!ctx.Mqtt.enabled); // nothing leaves the bench unless asked for
     QCOMPARE(ctx.Mqtt.port, 1883);
     QCOMPARE(ctx.Mqtt.topicPrefix, QStringLiteral("tavo"));
+    QVERIFY(ctx.KeystrokeRestoreToken.isEmpty()); // the desktop asks at the first switch-on
     const std::array<QString, 5> limits = {"20.1", "-20.2", "2.5", "2.5", "300"};
     QCOMPARE(ctx.OnlineLimits, limits);
     QCOMPARE(ctx.OnlineActions, (std::array<QString, 5>{}));
@@ -133,6 +134,7 @@ void TestSettings::roundTrip()
     saved.SendKeyAR = true;
     saved.Mqtt = {true, QStringLiteral("broker.plant"), 8883, QStringLiteral("bench-7"), QStringLiteral("hall 2/line,3"),
                   QStringLiteral("bench"), QStringLiteral("p=ss;w,rd"), true, QStringLiteral("/etc/ssl/plant-ca.pem")};
+    saved.KeystrokeRestoreToken = QStringLiteral("3f2c9a1e-5b7d-4e08-9c61-0a4d2b8e7f15");
     SaveSettings(saved);
 
     AppContext loaded(fakes.seams());
@@ -165,6 +167,7 @@ void TestSettings::roundTrip()
     QCOMPARE(loaded.SendKeyAR, true);
     QCOMPARE(loaded.ThousandsSeparator, decimalChar == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral("."));
     QVERIFY(loaded.Mqtt == saved.Mqtt);
+    QCOMPARE(loaded.KeystrokeRestoreToken, saved.KeystrokeRestoreToken);
     // The store holds the broker password: only its owner may read it.
     QCOMPARE(QFile::permissions(store.storeFile(QStringLiteral("Tavo Connect")))
                  & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
@@ -318,6 +321,11 @@ void TestSettings::badStoredValuesYieldDefaults_data()
     QTest::newRow("topic prefix with a NUL") << QByteArray("[MQTT]\nTopicPrefix=pl\\0ant\n") << "[MQTT] TopicPrefix";
     QTest::newRow("client id with a NUL") << QByteArray("[MQTT]\nClientId=b\\0x\n") << "[MQTT] ClientId";
     QTest::newRow("CA file with a NUL") << QByteArray("[MQTT]\nCAFile=/etc/ca\\0.pem\n") << "[MQTT] CAFile";
+    QTest::newRow("typing permission with a space") << QByteArray("[Keystrokes]\nRestoreToken=ab cd\n") << "RestoreToken";
+    QTest::newRow("typing permission as a list")
+        << QByteArray("[Keystrokes]\nRestoreToken=ab, cd\n") << "RestoreToken";
+    QTest::newRow("typing permission beyond any token")
+        << QByteArray("[Keystrokes]\nRestoreToken=" + QByteArray(300, 'a') + "\n") << "RestoreToken";
 }
 
 void TestSettings::badStoredValuesYieldDefaults()
@@ -341,6 +349,7 @@ void TestSettings::badStoredValuesYieldDefaults()
     QCOMPARE(ctx.DecimalChar, QStringLiteral(","));
     QCOMPARE(ctx.Mqtt.port, MqttSettings::DefaultPort);
     QVERIFY(ctx.Mqtt == MqttSettings());
+    QVERIFY(ctx.KeystrokeRestoreToken.isEmpty()); // the desktop asks again
     QCOMPARE(ctx.OnlinePort, QStringLiteral("COM4")); // the good values still load
     const QString trace = QString::fromUtf8(ReadFile(ctx.DebugFilePath));
     QVERIFY2(trace.contains(traceMentions), qPrintable(trace));

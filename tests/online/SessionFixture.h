@@ -77,12 +77,22 @@ struct SessionRecorder
     ControlStates controls;
 };
 
-// Types into a list instead of a desktop.
+// Types into a list instead of a desktop, as long as it is permitted.
 class RecordingKeystrokes final : public KeystrokeBackend
 {
 public:
-    bool available(QString *) override { return true; }
+    explicit RecordingKeystrokes(bool permitted = true)
+        : permitted(permitted)
+    {
+    }
+    bool available(QString *why) override
+    {
+        if (!permitted && why)
+            *why = QStringLiteral("permission withdrawn");
+        return permitted;
+    }
     void type(const QList<KeyStroke> &strokes) override { typed << strokes; }
+    bool permitted;
     QList<KeyStroke> typed;
 };
 

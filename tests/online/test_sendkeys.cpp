@@ -44,11 +44,17 @@ public:
             *why = reason;
         return usable;
     }
+    bool start(QString *why) override
+    {
+        ++starts;
+        return available(why);
+    }
     void type(const QList<KeyStroke> &strokes) override { received.append(strokes); }
 
     bool usable = true;
     QString reason;
     int availabilityQuestions = 0;
+    int starts = 0;
     QList<KeyStroke> received;
 };
 
@@ -375,6 +381,11 @@ void TestSendKeys::switchOnWithBackend()
     KeystrokeOutput output(ctx, &backend);
 
     QVERIFY(output.KeystrokeModeSwitchedOn());
+    // Only the switch-on may ask the desktop for permission (and wait for
+    // the user); a value never does.
+    QVERIFY(output.SendValueAsKeys(QStringLiteral("1")));
+    QCOMPARE(backend.starts, 1);
+    backend.received.clear();
     QVERIFY(fakes.messages.shown.isEmpty());
     QVERIFY(backend.received.isEmpty());
 

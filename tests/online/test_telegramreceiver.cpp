@@ -86,6 +86,8 @@ private slots:
     void acknowledgeBeforeShowing();
     void sendModeLeavesListAlone_data();
     void sendModeLeavesListAlone();
+    void valuesThatCannotBeTypedAreListed_data();
+    void valuesThatCannotBeTypedAreListed();
     void counterWidensAndContinues();
     void bufferLengthRule_data();
     void bufferLengthRule();
@@ -310,6 +312,37 @@ void TestTelegramReceiver::sendModeLeavesListAlone()
     QVERIFY(f.session.listSaved());
 }
 
+void TestTelegramReceiver::valuesThatCannotBeTypedAreListed_data()
+{
+    sendModeLeavesListAlone_data();
+}
+
+// The desktop took the permission to type back (or lost its display): the
+// value goes to the list as without keystroke output, never into nowhere.
+void TestTelegramReceiver::valuesThatCannotBeTypedAreListed()
+{
+    QFETCH(TelegramProtocol, protocol);
+    QFETCH(QString, telegrams);
+    QFETCH(QStringList, values);
+
+    Fixture f(protocol);
+    f.listUpTo(7);
+    auto backend = std::make_unique<RecordingKeystrokes>();
+    RecordingKeystrokes &keys = *backend;
+    f.session.setKeystrokeBackend(std::move(backend));
+    QVERIFY(f.session.setKeystrokeMode(true));
+    keys.permitted = false;
+    f.feed({telegrams});
+    QVERIFY(!f.session.keystrokeMode());
+    QVERIFY(keys.typed.isEmpty());
+    QCOMPARE(f.recorder.list.size(), values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        QVERIFY2(f.recorder.list.at(i).contains(values.at(i)), qPrintable(f.recorder.list.at(i)));
+    QCOMPARE(f.session.counter(), qint64(7 + values.size()));
+    QVERIFY(!f.session.listSaved());
+    QCOMPARE(f.fakes.messages.shown.size(), 1); // said once, not per value
+}
+
 void TestTelegramReceiver::counterWidensAndContinues()
 {
     Fixture f(P1);
@@ -442,6 +475,11 @@ void TestTelegramReceiver::protocol2SendMode()
     QCOMPARE(f.recorder.events.filter(QStringLiteral("keys:")), QStringList{"keys:+012.3 mm "});
     QVERIFY(f.session.lastDeviceValue().text.isEmpty());
     QVERIFY(f.session.lastDeviceValue().stamp.isEmpty());
+
+    // Not typed: the value is taken over as without keystroke output.
+    f.session.setKeystrokeBackend(std::make_unique<RecordingKeystrokes>(false));
+    f.feed({QStringLiteral("dmm+0124\n\r")});
+    QCOMPARE(f.session.lastDeviceValue().text, QStringLiteral("+012.4 mm "));
 }
 
 void TestTelegramReceiver::protocol2Status_data()

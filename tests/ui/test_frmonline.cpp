@@ -59,6 +59,27 @@ void ShowValue(frmOnline &w, const QString &valueText)
     w.session().setKeystrokeMode(false);
 }
 
+// A desktop that lets the program type until it withdraws its permission.
+class WithdrawingBackend final : public KeystrokeBackend
+{
+public:
+    WithdrawingBackend(QList<QList<KeyStroke>> &typed, const bool &permitted)
+        : m_typed(typed), m_permitted(permitted)
+    {
+    }
+    bool available(QString *why) override
+    {
+        if (!m_permitted && why)
+            *why = QStringLiteral("permission withdrawn");
+        return m_permitted;
+    }
+    void type(const QList<KeyStroke> &strokes) override { m_typed.append(strokes); }
+
+private:
+    QList<QList<KeyStroke>> &m_typed;
+    const bool &m_permitted;
+};
+
 } // namespace
 
 class TestFrmOnline : public QObject
@@ -90,6 +111,7 @@ private Q_SLOTS:
     void unsentOutputAsksAbortRetryIgnore();
     void sendModeTypesInsteadOfListing();
     void sendModeWithoutBackendKeepsListing();
+    void withdrawnPermissionEndsSendModeAndListsTheValues();
     void panelSwitchShowsSeriesOrMonitoring();
     void windowKeepsItsSizeAndFitsASmallScreen_data();
     void windowKeepsItsSizeAndFitsASmallScreen();
@@ -692,6 +714,32 @@ void TestFrmOnline::sendModeWithoutBackendKeepsListing()
     QVERIFY(run.waitForLines(2));
     QVERIFY(run.typed.isEmpty());
     QCOMPARE(run.fakes.messages.shown.size(), 1);
+}
+
+// No value goes into nowhere: once the desktop stops taking keystrokes, the
+// mode ends with one message and the values fill the list again.
+void TestFrmOnline::withdrawnPermissionEndsSendModeAndListsTheValues()
+{
+    OnlineRun run(sim::OnlineProtocol::One, {12.34, 5.5}, 50);
+    bool permitted = true;
+    run.window().setKeystrokeBackend(std::make_unique<WithdrawingBackend>(run.typed, permitted));
+    run.start();
+    run.window().mnuSend->trigger();
+    QVERIFY(run.window().mnuSend->isChecked());
+    QVERIFY(QTest::qWaitFor([&] { return !run.typed.isEmpty(); }, ArrivalTimeoutMs));
+    run.window().cmdDelAll_Click();
+    const qsizetype typedBefore = run.typed.size();
+
+    permitted = false;
+    QVERIFY(run.waitForLines(2));
+    QVERIFY(!run.window().mnuSend->isChecked());
+    QCOMPARE(run.fakes.messages.shown.size(), 1);
+    QCOMPARE(run.fakes.messages.shown.at(0).icon, MsgIcon::Critical);
+    QVERIFY(run.fakes.messages.shown.at(0).text.contains(QLatin1String("permission withdrawn")));
+    QCOMPARE(run.typed.size(), typedBefore);
+    // The first value not typed is the first one listed.
+    QVERIFY2(run.lines().at(0).startsWith(QLatin1String("00001 ")), qPrintable(run.lines().at(0)));
+    QVERIFY(!run.window().session().listSaved());
 }
 
 void TestFrmOnline::panelSwitchShowsSeriesOrMonitoring()

@@ -4,6 +4,7 @@
 #include "AppContext.h"
 #include "FakeSeams.h"
 #include "FrmOptionenOnline.h"
+#include "KeystrokeBackendChoice.h"
 #include "Language.h"
 #include "OnlineSimulatorHost.h"
 #include "PortMapping.h"
@@ -197,6 +198,7 @@ private Q_SLOTS:
     void okOpensThePort();
     void decimalButtonsSayWhatTheyDo();
     void deviceAssignment();
+    void namesTheWayTheKeystrokesTake();
     void captionsFitInEveryLanguage_data();
     void captionsFitInEveryLanguage();
 };
@@ -684,6 +686,18 @@ void TestFrmOptionenOnline::deviceAssignment()
     QCOMPARE(chooser->LblPortDevice->text(), DefaultDeviceFor(6));
 }
 
+// On an X11 desktop the keystrokes go through XTest, and the dialog says so.
+void TestFrmOptionenOnline::namesTheWayTheKeystrokesTake()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("No X11 display: run under xvfb-run.");
+    qputenv("XDG_SESSION_TYPE", "x11");
+    Online online(QStringLiteral("german"));
+    FrmOptionenOnline &dialog = online.open();
+    QCOMPARE(dialog.lblKeystrokeBackend->text(), QStringLiteral("Eingabe über: den X11-Bildschirm (XTest)"));
+    QVERIFY(dialog.lblKeystrokeBackend->isVisible());
+}
+
 void TestFrmOptionenOnline::captionsFitInEveryLanguage_data()
 {
     QTest::addColumn<QString>("language");
@@ -719,6 +733,10 @@ void TestFrmOptionenOnline::captionsFitInEveryLanguage()
         QCOMPARE(shown, DisplayText(ctx.Text(index)));
     }
     QCOMPARE(dialog.DeviceChooser->ComboDevice->toolTip(), DisplayText(ctx.Text(508)));
+    const QString typedThrough = ctx.Text(KeystrokeTexts::TypedThrough);
+    QVERIFY(typedThrough.contains(QLatin1String("%1")));
+    QVERIFY(dialog.lblKeystrokeBackend->text().startsWith(typedThrough.section(QLatin1String("%1"), 0, 0)));
+    QVERIFY(!dialog.lblKeystrokeBackend->text().contains(QLatin1String("%1")));
     for (int text : {700, 701, 702, 703, 704, 720})
         QVERIFY2(!ctx.Text(text).isEmpty(), qPrintable(QString::number(text)));
     // The unit is neither set nor read, so its buttons are not offered.
