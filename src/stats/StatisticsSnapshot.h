@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ControlChart.h"
+#include "Histogram.h"
+#include "ProcessStatistics.h"
+
+// Everything the statistics show at one moment: the running figures, those
+// that need every value again (median, histogram, control chart), and what
+// they were taken with.
+struct StatisticsSnapshot
+{
+    RunningFigures figures;
+    OrderFigures order;
+    HistogramData histogram;
+    ControlChartData chart;
+    Tolerance tolerance;
+    int decimals = -1; // of the values' texts
+};
+
+StatisticsSnapshot TakeSnapshot(const ProcessStatistics &statistics);
