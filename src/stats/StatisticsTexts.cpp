@@ -38,6 +38,10 @@ const QHash<int, QString> &EnglishTexts()
         {StatText::LslShort, QStringLiteral("LSL")},
         {StatText::UslShort, QStringLiteral("USL")},
         {StatText::OutOfControl, QStringLiteral("Points out of control")},
+        {StatText::LegendBeyond, QStringLiteral("Beyond a control limit")},
+        {StatText::LegendRun, QStringLiteral("8 in a row on one side of the centre line")},
+        {StatText::NormalCurve, QStringLiteral("Normal distribution")},
+        {StatText::NoValues, QStringLiteral("No values yet.")},
     };
     return texts;
 }

@@ -77,6 +77,7 @@ void TestSettings::defaultsOfAnEmptyStore()
     QCOMPARE(ctx.OnlineLimits, limits);
     QCOMPARE(ctx.OnlineActions, (std::array<QString, 5>{}));
     QCOMPARE(ctx.OnlineLogfile, QStringLiteral("Monitoring.csv")); // the usual name until one is chosen
+    QVERIFY(ctx.Statistics == StatisticsSettings()); // no tolerance, single values, nothing entered yet
 }
 
 void TestSettings::roundTrip_data()
@@ -124,6 +125,9 @@ void TestSettings::roundTrip()
     saved.SendKeyAR = true;
     saved.Mqtt = {true, QStringLiteral("broker.plant"), 8883, QStringLiteral("bench-7"), QStringLiteral("hall 2/line,3"),
                   QStringLiteral("bench"), QStringLiteral("p=ss;w,rd"), true, QStringLiteral("/etc/ssl/plant-ca.pem")};
+    // Tolerances stay as typed, also a text that is no number yet.
+    saved.Statistics.offline = {QStringLiteral("1204,5"), QStringLiteral("1206.5"), QString(), 5, true};
+    saved.Statistics.online = {QString(), QStringLiteral("12,3x"), QStringLiteral("12"), 1, true};
     SaveSettings(saved);
 
     AppContext loaded(fakes.seams());
@@ -156,6 +160,7 @@ void TestSettings::roundTrip()
     QCOMPARE(loaded.SendKeyAR, true);
     QCOMPARE(loaded.ThousandsSeparator, decimalChar == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral("."));
     QVERIFY(loaded.Mqtt == saved.Mqtt);
+    QVERIFY(loaded.Statistics == saved.Statistics);
     // The store holds the broker password: only its owner may read it.
     QCOMPARE(QFile::permissions(store.storeFile(QStringLiteral("Tavo Connect")))
                  & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
@@ -266,6 +271,8 @@ void TestSettings::badStoredValuesYieldDefaults_data()
     QTest::newRow("decimal character is a word") << QByteArray("[settings]\nKommaChar=abc\n") << "KommaChar";
     QTest::newRow("broker port beyond 65535") << QByteArray("[MQTT]\nPort=70000\n") << "Port";
     QTest::newRow("broker port is a word") << QByteArray("[MQTT]\nPort=mqtt\n") << "Port";
+    QTest::newRow("subgroup size beyond 10") << QByteArray("[Statistik]\nOfflineStichprobe=25\n") << "OfflineStichprobe";
+    QTest::newRow("subgroup size is a word") << QByteArray("[Statistik]\nOnlineStichprobe=five\n") << "OnlineStichprobe";
 }
 
 void TestSettings::badStoredValuesYieldDefaults()
@@ -288,6 +295,8 @@ void TestSettings::badStoredValuesYieldDefaults()
     QCOMPARE(ctx.Agg1Neig, 0.0);
     QCOMPARE(ctx.DecimalChar, QStringLiteral(","));
     QCOMPARE(ctx.Mqtt.port, MqttSettings::DefaultPort);
+    QCOMPARE(ctx.Statistics.offline.subgroupSize, 1);
+    QCOMPARE(ctx.Statistics.online.subgroupSize, 1);
     QCOMPARE(ctx.OnlinePort, QStringLiteral("COM4")); // the good values still load
     const QString trace = QString::fromUtf8(ReadFile(ctx.DebugFilePath));
     QVERIFY2(trace.contains(traceMentions), qPrintable(trace));

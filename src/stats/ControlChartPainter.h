@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ControlChart.h"
+
+class QPainter;
+class QRectF;
+struct ChartLook;
+
+// The control chart inside area: individual values or subgroup means above,
+// their moving ranges or ranges below, each with its centre line and control
+// limits; marked points stand out, and a legend says what the marks mean.
+// With many points each pixel column shows the span of its points.
+void PaintControlChart(QPainter &painter, const QRectF &area, const ControlChartData &chart, const ChartLook &look);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Histogram.h"
+#include "Tolerance.h"
+
+class QPainter;
+class QRectF;
+struct ChartLook;
+
+// The histogram with the normal curve of mean and s, the specification
+// limits and the nominal value, inside area.
+void PaintHistogram(QPainter &painter, const QRectF &area, const HistogramData &histogram, const Tolerance &tolerance,
+                    const ChartLook &look);
