@@ -95,6 +95,8 @@ std::optional<ListLineParts> OnlineRecord(const QStringList &fields)
 
 std::vector<ValueNumber> ModuleListValues(const QStringList &lines, const ValueTextNumber &reader, int *lastRecord)
 {
+    // The list shows a 0 without decimals as blanks before the unit.
+    static const QRegularExpression blankZero(QStringLiteral("^\\s*[+-]?\\s*([A-Za-z]+)"));
     std::vector<NumberedValue> records;
     records.reserve(size_t(lines.size()));
     for (const QString &line : lines) {
@@ -102,8 +104,14 @@ std::vector<ValueNumber> ModuleListValues(const QStringList &lines, const ValueT
         const int record = line.left(RecordDigits).toInt(&ok);
         if (!ok)
             continue;
-        if (std::optional<ValueNumber> number = reader.read(line.mid(RecordDigits)))
+        const QString valueText = line.mid(RecordDigits);
+        if (std::optional<ValueNumber> number = reader.read(valueText)) {
             records.emplace_back(record, std::move(*number));
+        } else if (const QRegularExpressionMatch zero = blankZero.match(valueText); zero.hasMatch()) {
+            ValueNumber number;
+            number.unit = zero.captured(1);
+            records.emplace_back(record, std::move(number));
+        }
     }
     return MeasuredRecords(records, lastRecord);
 }

@@ -58,6 +58,11 @@ void TestMeasuredValues::moduleListValues_data()
     QTest::newRow("DevID 0: record 0 is the identification")
         << QStringList{"000  +       513 mm", "001  +      1204 mm", "002  +      1187 mm", "003  +         0 mm"}
         << 1 << QList<double>{1204, 1187} << QList<int>{0, 0} << 2;
+    // A 0 without decimals shows as blanks: still a value of the list.
+    QTest::newRow("DevID 0: a zero shown as blanks")
+        << QStringList{"000                mm", "001              1 mm", "002                mm", "003  +         7 mm",
+                       "004                mm"}
+        << 0 << QList<double>{1, 0, 7} << QList<int>{0, 0, 0} << 3;
     QTest::newRow("a zero between values is a value")
         << QStringList{"001  +    1.250 m", "002  +    0.000 m", "003  -    0.250 m", "004  +    0.000 m"}
         << 0 << QList<double>{1.25, 0.0, -0.25} << QList<int>{3, 3, 3} << 3;
