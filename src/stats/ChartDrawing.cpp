@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 void PadRange(double &low, double &high, double share)
@@ -90,7 +91,8 @@ void DrawPositionAxis(QPainter &painter, const QRectF &plot, const LinearScale &
         painter.drawLine(QPointF(at, plot.bottom()), QPointF(at, plot.bottom() + tick));
         const QString label = look.number(value, ticks.decimals);
         const double width = TextWidth(painter, label);
-        const double left = at - width / 2;
+        // The last label stays inside the chart's margin.
+        const double left = std::min(at - width / 2, plot.right() + look.points(5) - width);
         // Labels that would touch the previous one are left out.
         if (left < lastRight + look.points(4))
             continue;

@@ -129,7 +129,7 @@ QList<FigureRow> FigureRows(const AppContext &ctx, const StatisticsSnapshot &sna
     rows.append({Label(ctx, StatText::Range), format.value(f.range)});
     rows.append({Label(ctx, StatText::Median), format.median(snapshot.order.median)});
     rows.append({Label(ctx, StatText::Outside), format.outside(f.outside, f.outsidePercent)});
-    rows.append({WithSymbol(ctx, StatText::SigmaWithin, StatSymbol::SigmaHat), format.spread(f.sigmaWithin)});
+    rows.append({WithSymbol(ctx, StatText::SigmaWithin, StatSymbol::Sigma), format.spread(f.sigmaWithin)});
     rows.append({QStringLiteral("Cp"), format.index(f.cp)});
     rows.append({QStringLiteral("Cpk"), format.index(f.cpk)});
     rows.append({QStringLiteral("Pp"), format.index(f.pp)});

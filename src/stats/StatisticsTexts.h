@@ -60,7 +60,7 @@ inline const QString XBar = QStringLiteral("x\u0304");
 inline const QString XDoubleBar = QStringLiteral("x\u033F");
 inline const QString RBar = QStringLiteral("R\u0304");
 inline const QString MovingRangeBar = QStringLiteral("MR\u0304");
-inline const QString SigmaHat = QStringLiteral("\u03C3\u0302");
+inline const QString Sigma = QStringLiteral("\u03C3");
 } // namespace StatSymbol
 
 // A language text, or the English one when the module lacks it (the
