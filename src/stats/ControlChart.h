@@ -24,6 +24,10 @@ struct ControlChartData
     std::vector<double> points;  // values or subgroup means
     std::vector<double> ranges;  // moving ranges (none for the first value: NaN) or subgroup ranges
     std::vector<std::uint8_t> marks;
+    // The smallest and largest point and range (the first moving range
+    // counts in neither); meaningful with at least one point.
+    double pointsLow = 0, pointsHigh = 0;
+    double rangesLow = 0, rangesHigh = 0;
     std::optional<double> centre, ucl, lcl;
     std::optional<double> rCentre, rUcl, rLcl;
     // 1-based positions of the marked points; nothing while there are no limits.
@@ -34,3 +38,6 @@ struct ControlChartData
 inline constexpr int RunLength = 8;
 
 ControlChartData EvaluateControlChart(const ProcessStatistics &statistics, const RunningFigures &figures);
+// The same into chart, whose storage is reused: a view that redraws a
+// million points each tick takes no new memory for them.
+void EvaluateControlChart(const ProcessStatistics &statistics, const RunningFigures &figures, ControlChartData &chart);

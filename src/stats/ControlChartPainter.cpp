@@ -31,15 +31,12 @@ struct Panel
     AxisTicks ticks;
 };
 
-void FindRange(Panel &panel)
+// The values' extremes with the lines drawn, and room around them.
+void FindRange(Panel &panel, double low, double high, bool any)
 {
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
-    for (const double v : *panel.values) {
-        if (std::isnan(v))
-            continue;
-        low = std::min(low, v);
-        high = std::max(high, v);
+    if (!any) {
+        low = std::numeric_limits<double>::infinity();
+        high = -low;
     }
     for (const auto &line : {panel.centre, panel.ucl, panel.lcl}) {
         if (line) {
@@ -47,7 +44,7 @@ void FindRange(Panel &panel)
             high = std::max(high, *line);
         }
     }
-    if (!std::isfinite(low)) {
+    if (!std::isfinite(low) || !std::isfinite(high)) {
         low = 0;
         high = 1;
     }
@@ -157,19 +154,38 @@ void DrawPoints(QPainter &painter, const QRectF &plot, const LinearScale &x, con
     const auto farther = [&](int current, int candidate) {
         return current < 0 || std::abs(values[size_t(candidate)] - centre) > std::abs(values[size_t(current)] - centre);
     };
-    for (int i = 0; i < n; ++i) {
-        const double v = values[size_t(i)];
-        if (std::isnan(v))
-            continue;
-        const int c = std::clamp(int(x.at(i + 1) - plot.left()), 0, columns - 1);
+    // Position i + 1 lies at x.at(i + 1); column c holds the points from
+    // the first whose position reaches it, so each column is a run of
+    // points (the missing first moving range, NaN, counts in neither extreme).
+    const double perPosition = (x.end - x.start) / (x.to - x.from);
+    const double firstColumn = x.start - plot.left() + (1 - x.from) * perPosition;
+    const double *v = values.data();
+    const std::uint8_t *m = marks.data();
+    const std::uint8_t shown = std::uint8_t(panel.beyondMark | (panel.showRuns ? ControlChartData::InRun : 0));
+    int from = 0;
+    for (int c = 0; c < columns && from < n; ++c) {
+        const int to = c == columns - 1
+                           ? n
+                           : std::clamp(int(std::ceil((c + 1 - firstColumn) / perPosition)), from, n);
         Column &column = spans[size_t(c)];
-        column.low = std::min(column.low, v);
-        column.high = std::max(column.high, v);
-        const std::uint8_t mark = marks[size_t(i)];
-        if ((mark & panel.beyondMark) && farther(column.beyond, i))
-            column.beyond = i;
-        if (panel.showRuns && (mark & ControlChartData::InRun) && farther(column.run, i))
-            column.run = i;
+        double low = column.low, high = column.high;
+        std::uint8_t any = 0;
+        for (int i = from; i < to; ++i) {
+            low = std::min(low, v[i]);
+            high = std::max(high, v[i]);
+            any |= m[i];
+        }
+        column.low = low;
+        column.high = high;
+        if (any & shown) {
+            for (int i = from; i < to; ++i) {
+                if ((m[i] & panel.beyondMark) && farther(column.beyond, i))
+                    column.beyond = i;
+                if (panel.showRuns && (m[i] & ControlChartData::InRun) && farther(column.run, i))
+                    column.run = i;
+            }
+        }
+        from = to;
     }
     QPolygonF band;
     band.reserve(2 * columns);
@@ -294,8 +310,10 @@ void PaintControlChart(QPainter &painter, const QRectF &area, const ControlChart
     const QRectF lowerArea(QPointF(inner.left(), split + look.points(4)), inner.bottomRight());
     double leftWidth = 0;
     double rightWidth = 0;
+    FindRange(upper, chart.pointsLow, chart.pointsHigh, true);
+    // A single value has no moving range.
+    FindRange(lower, chart.rangesLow, chart.rangesHigh, chart.subgroupSize > 1 || chart.points.size() > 1);
     for (Panel *panel : {&upper, &lower}) {
-        FindRange(*panel);
         const double rows = std::max(2.0, (upperArea.height() / TextHeight(painter)) / (panel == &upper ? 2.2 : 2.6));
         panel->ticks = NiceTicks(panel->low, panel->high, int(std::min(rows, 8.0)));
         leftWidth = std::max(leftWidth, ValueLabelWidth(painter, panel->ticks, look));

@@ -15,6 +15,9 @@ struct OrderFigures
     std::optional<double> upperQuartile;
 };
 OrderFigures ComputeOrderFigures(const std::vector<double> &values);
+// The same; values that lie on whole steps of their last decimal are counted
+// per step instead of sorted, which a million readings need.
+OrderFigures ComputeOrderFigures(const ProcessStatistics &statistics);
 
 // Classes of equal width from start on; class i holds the values from
 // start + i * width up to, not including, the next one (the last class also

@@ -32,7 +32,11 @@ double ExactDifference(double x, int xDecimals, double reference, int referenceD
     const double scale = PowersOfTen[size_t(decimals)];
     if (std::abs(x) * scale >= ExactScaledLimit || std::abs(reference) * scale >= ExactScaledLimit)
         return difference;
-    return std::round(difference * scale) / scale;
+    // Adding and taking away 1.5 * 2^52 rounds to a whole number: the bits
+    // below 1 have no room in the sum (far below 2^51, as checked above).
+    constexpr double Rounder = 6755399441055744.0;
+    const double shifted = difference * scale + Rounder;
+    return (shifted - Rounder) / scale;
 }
 
 std::optional<double> Ratio(double numerator, double denominator)
@@ -83,6 +87,13 @@ void ProcessStatistics::append(double value, int decimals)
     accumulate(count() - 1);
 }
 
+void ProcessStatistics::reserve(int count)
+{
+    m_values.reserve(size_t(count));
+    m_valueDecimals.reserve(size_t(count));
+    m_differences.reserve(size_t(count));
+}
+
 void ProcessStatistics::remove(int first, int last)
 {
     first = std::max(first, 0);
@@ -91,6 +102,7 @@ void ProcessStatistics::remove(int first, int last)
         return;
     m_values.erase(m_values.begin() + first, m_values.begin() + last + 1);
     m_valueDecimals.erase(m_valueDecimals.begin() + first, m_valueDecimals.begin() + last + 1);
+    m_differences.erase(m_differences.begin() + first, m_differences.begin() + last + 1);
     sumAgain();
 }
 
@@ -98,6 +110,7 @@ void ProcessStatistics::clear()
 {
     m_values.clear();
     m_valueDecimals.clear();
+    m_differences.clear();
     sumAgain();
 }
 
@@ -120,14 +133,10 @@ bool ProcessStatistics::setSubgroupSize(int size)
     return true;
 }
 
-double ProcessStatistics::difference(int i) const
-{
-    return ExactDifference(m_values[size_t(i)], m_valueDecimals[size_t(i)], m_values.front(), m_valueDecimals.front());
-}
-
 void ProcessStatistics::sumAgain()
 {
     m_decimals = -1;
+    m_withoutDecimals = 0;
     m_meanDifference = 0;
     m_squares = 0;
     m_minIndex = -1;
@@ -138,6 +147,7 @@ void ProcessStatistics::sumAgain()
     m_subgroupRanges = {};
     m_subgroupMeans = {};
     m_subgroups = 0;
+    m_differences.clear();
     for (int i = 0; i < count(); ++i)
         accumulate(i);
 }
@@ -145,8 +155,12 @@ void ProcessStatistics::sumAgain()
 void ProcessStatistics::accumulate(int i)
 {
     const double x = m_values[size_t(i)];
-    m_decimals = std::max(m_decimals, int(m_valueDecimals[size_t(i)]));
-    const double d = difference(i);
+    const int decimals = m_valueDecimals[size_t(i)];
+    m_decimals = std::max(m_decimals, decimals);
+    if (decimals < 0)
+        ++m_withoutDecimals;
+    const double d = ExactDifference(x, decimals, m_values.front(), m_valueDecimals.front());
+    m_differences.push_back(d);
     const double n = double(i + 1);
     const double delta = d - m_meanDifference;
     m_meanDifference += delta / n;

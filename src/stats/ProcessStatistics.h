@@ -50,6 +50,8 @@ public:
     // decimals: digits after the decimal point of the value's text; -1 when
     // the value came without a text.
     void append(double value, int decimals = -1);
+    // Room for this many values without growing the storage on the way.
+    void reserve(int count);
     // Removes values first .. last (inclusive, clamped to the values held).
     void remove(int first, int last);
     void clear();
@@ -65,9 +67,15 @@ public:
     const std::vector<double> &values() const { return m_values; }
     double value(int i) const { return m_values[size_t(i)]; }
     // Value i less the first value, to the decimals both texts showed.
-    double difference(int i) const;
+    double difference(int i) const { return m_differences[size_t(i)]; }
     // The most decimals any value showed; -1 when no value had a text.
     int decimals() const { return m_decimals; }
+    // True when every value came with its text's decimals: then all values
+    // lie on whole steps of the last decimal from the first value.
+    bool onSteps() const { return m_withoutDecimals == 0 && !m_values.empty(); }
+    // Where the smallest and the largest value are; -1 without values.
+    int minimumIndex() const { return m_minIndex; }
+    int maximumIndex() const { return m_maxIndex; }
 
     RunningFigures figures() const;
 
@@ -88,9 +96,11 @@ private:
 
     std::vector<double> m_values;
     std::vector<std::int8_t> m_valueDecimals;
+    std::vector<double> m_differences; // to the first value, summed and charted
     Tolerance m_tolerance;
     int m_subgroupSize = 1;
     int m_decimals = -1;
+    int m_withoutDecimals = 0;
 
     // Welford's running mean and sum of squared deviations, of the differences.
     double m_meanDifference = 0;

@@ -3,11 +3,16 @@
 StatisticsSnapshot TakeSnapshot(const ProcessStatistics &statistics)
 {
     StatisticsSnapshot snapshot;
+    TakeSnapshot(statistics, snapshot);
+    return snapshot;
+}
+
+void TakeSnapshot(const ProcessStatistics &statistics, StatisticsSnapshot &snapshot)
+{
     snapshot.figures = statistics.figures();
-    snapshot.order = ComputeOrderFigures(statistics.values());
+    snapshot.order = ComputeOrderFigures(statistics);
     snapshot.histogram = ComputeHistogram(statistics, snapshot.figures, snapshot.order);
-    snapshot.chart = EvaluateControlChart(statistics, snapshot.figures);
+    EvaluateControlChart(statistics, snapshot.figures, snapshot.chart);
     snapshot.tolerance = statistics.tolerance();
     snapshot.decimals = statistics.decimals();
-    return snapshot;
 }

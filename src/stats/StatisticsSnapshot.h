@@ -18,3 +18,5 @@ struct StatisticsSnapshot
 };
 
 StatisticsSnapshot TakeSnapshot(const ProcessStatistics &statistics);
+// The same into snapshot, reusing its storage.
+void TakeSnapshot(const ProcessStatistics &statistics, StatisticsSnapshot &snapshot);

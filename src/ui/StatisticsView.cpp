@@ -286,7 +286,7 @@ ChartLook StatisticsView::chartLook() const
 void StatisticsView::redraw()
 {
     m_sinceRedraw.start();
-    m_snapshot = TakeSnapshot(m_feed.statistics());
+    TakeSnapshot(m_feed.statistics(), m_snapshot);
     m_figures->setRows(FigureRows(m_ctx, m_snapshot, FigureFormat(m_snapshot.decimals, m_decimalChar)));
     fitFigureTable();
     const ChartLook look = chartLook();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -86,7 +87,9 @@ private slots:
     void deletionsEqualAFreshStart_data();
     void deletionsEqualAFreshStart();
     void subgroupSizeOutsideTheTableIsRefused();
+    void medianAndQuartiles_data();
     void medianAndQuartiles();
+    void countedOrderEqualsSorted();
     void histogramClassesFollowTheValuesSteps_data();
     void histogramClassesFollowTheValuesSteps();
 };
@@ -356,14 +359,58 @@ void TestProcessStatistics::subgroupSizeOutsideTheTableIsRefused()
     QCOMPARE(statistics.figures().subgroups, qint64(59));
 }
 
+// Median and quartiles between neighbours (the usual linear rule), whether
+// the values are sorted or, on whole steps of their decimals, counted.
+void TestProcessStatistics::medianAndQuartiles_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<double>("lowerQuartile");
+    QTest::addColumn<double>("median");
+    QTest::addColumn<double>("upperQuartile");
+    QTest::newRow("odd") << Words("3 1 2") << 1.5 << 2.0 << 2.5;
+    QTest::newRow("even") << Words("4 1 3 2") << 1.75 << 2.5 << 3.25;
+    QTest::newRow("nine") << Words("9 8 7 6 5 4 3 2 1") << 3.0 << 5.0 << 7.0;
+    QTest::newRow("decimals and ties") << Words("0.25 0.5 0.5 0.5 1.75 -2.0") << 0.3125 << 0.5 << 0.5;
+    QTest::newRow("one value") << Words("4.2") << 4.2 << 4.2 << 4.2;
+}
+
 void TestProcessStatistics::medianAndQuartiles()
 {
-    QCOMPARE(ComputeOrderFigures({3, 1, 2}).median, std::optional<double>(2));
-    QCOMPARE(ComputeOrderFigures({4, 1, 3, 2}).median, std::optional<double>(2.5));
-    const OrderFigures order = ComputeOrderFigures({1, 2, 3, 4, 5, 6, 7, 8, 9});
-    QCOMPARE(order.lowerQuartile, std::optional<double>(3));
-    QCOMPARE(order.upperQuartile, std::optional<double>(7));
-    QVERIFY(!ComputeOrderFigures({}).median);
+    QFETCH(QStringList, texts);
+    QFETCH(double, lowerQuartile);
+    QFETCH(double, median);
+    QFETCH(double, upperQuartile);
+    const ProcessStatistics statistics = FromTexts(texts);
+    QVERIFY(statistics.onSteps());
+    for (const OrderFigures &order : {ComputeOrderFigures(statistics), ComputeOrderFigures(statistics.values())}) {
+        QCOMPARE(order.lowerQuartile, std::optional<double>(lowerQuartile));
+        QCOMPARE(order.median, std::optional<double>(median));
+        QCOMPARE(order.upperQuartile, std::optional<double>(upperQuartile));
+    }
+    QVERIFY(!ComputeOrderFigures(std::vector<double>()).median);
+}
+
+// Counting per step and sorting agree on many values with many ties.
+void TestProcessStatistics::countedOrderEqualsSorted()
+{
+    ProcessStatistics statistics;
+    std::vector<double> sorted;
+    for (int i = 0; i < 20001; ++i) {
+        const double x = std::round(100 * (25 + 3 * std::sin(i * 0.37) * std::cos(i * 0.011))) / 100;
+        statistics.append(x, 2);
+        sorted.push_back(x);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    const OrderFigures counted = ComputeOrderFigures(statistics);
+    QCOMPARE(counted.median, std::optional<double>(sorted[10000]));
+    QCOMPARE(counted.lowerQuartile, std::optional<double>(sorted[5000]));
+    QCOMPARE(counted.upperQuartile, std::optional<double>(sorted[15000]));
+    statistics.remove(0, 0);
+    const OrderFigures afterRemoval = ComputeOrderFigures(statistics);
+    const OrderFigures byValues = ComputeOrderFigures(statistics.values());
+    QCOMPARE(afterRemoval.median, byValues.median);
+    QCOMPARE(afterRemoval.lowerQuartile, byValues.lowerQuartile);
+    QCOMPARE(afterRemoval.upperQuartile, byValues.upperQuartile);
 }
 
 // Classes are whole steps of the values' last digit wide, with edges halfway
