@@ -111,7 +111,7 @@ void DrawPoints(QPainter &painter, const QRectF &plot, const LinearScale &x, con
         QPolygonF line;
         painter.setPen(linePen);
         for (int i = 0; i < n; ++i) {
-            if (std::isnan(values[size_t(i)])) {
+            if (!std::isfinite(values[size_t(i)])) {
                 if (line.size() > 1)
                     painter.drawPolyline(line);
                 line.clear();
@@ -125,11 +125,11 @@ void DrawPoints(QPainter &painter, const QRectF &plot, const LinearScale &x, con
         painter.setPen(Qt::NoPen);
         const double r = look.points(1.6);
         for (int i = 0; i < n; ++i) {
-            if (!std::isnan(values[size_t(i)]))
+            if (std::isfinite(values[size_t(i)]))
                 painter.drawEllipse(QPointF(x.at(i + 1), y.at(values[size_t(i)])), r, r);
         }
         for (int i = 0; i < n; ++i) {
-            if (std::isnan(values[size_t(i)]))
+            if (!std::isfinite(values[size_t(i)]))
                 continue;
             const QPointF p(x.at(i + 1), y.at(values[size_t(i)]));
             if (panel.showRuns && (marks[size_t(i)] & ControlChartData::InRun))
@@ -191,7 +191,7 @@ void DrawPoints(QPainter &painter, const QRectF &plot, const LinearScale &x, con
     band.reserve(2 * columns);
     for (int c = 0; c < columns; ++c) {
         const Column &column = spans[size_t(c)];
-        if (column.low > column.high)
+        if (!(column.low <= column.high) || !std::isfinite(column.low) || !std::isfinite(column.high))
             continue;
         const double px = plot.left() + c + 0.5;
         band.append(QPointF(px, y.at(column.low)));
@@ -202,9 +202,9 @@ void DrawPoints(QPainter &painter, const QRectF &plot, const LinearScale &x, con
     for (int c = 0; c < columns; ++c) {
         const Column &column = spans[size_t(c)];
         const double px = plot.left() + c + 0.5;
-        if (column.run >= 0)
+        if (column.run >= 0 && std::isfinite(values[size_t(column.run)]))
             DrawMarker(painter, QPointF(px, y.at(values[size_t(column.run)])), true, look);
-        if (column.beyond >= 0)
+        if (column.beyond >= 0 && std::isfinite(values[size_t(column.beyond)]))
             DrawMarker(painter, QPointF(px, y.at(values[size_t(column.beyond)])), false, look);
     }
 }

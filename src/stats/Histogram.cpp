@@ -75,6 +75,10 @@ std::optional<OrderFigures> CountedOrderFigures(const ProcessStatistics &statist
     if (!statistics.onSteps() || decimals > MostCountedDecimals)
         return std::nullopt;
     const double scale = std::pow(10.0, decimals);
+    const double lowestSteps = statistics.difference(statistics.minimumIndex()) * scale;
+    const double highestSteps = statistics.difference(statistics.maximumIndex()) * scale;
+    if (!(std::abs(lowestSteps) < double(MostCountedSteps) && std::abs(highestSteps) < double(MostCountedSteps)))
+        return std::nullopt;
     const qint64 lowest = Steps(statistics.difference(statistics.minimumIndex()), scale);
     const qint64 highest = Steps(statistics.difference(statistics.maximumIndex()), scale);
     const qint64 steps = highest - lowest + 1;
@@ -146,6 +150,10 @@ HistogramData ComputeHistogram(const ProcessStatistics &statistics, const Runnin
     if (figures.n == 0)
         return histogram;
 
+    // Values beyond any instrument's reach (near the end of the double range)
+    // have no classes to draw.
+    if (!figures.range || !figures.minimum || !figures.maximum)
+        return histogram;
     const int decimals = statistics.decimals();
     const double step = decimals >= 0 && decimals <= MostResolutionDecimals ? std::pow(10.0, -decimals) : 0;
     const double range = *figures.range;
@@ -168,16 +176,18 @@ HistogramData ComputeHistogram(const ProcessStatistics &statistics, const Runnin
         histogram.start = range > 0 ? *figures.minimum : *figures.minimum - width / 2;
     }
     histogram.width = width;
-    const int classes = std::clamp(int(std::floor((*figures.maximum - histogram.start) / width)) + 1, 1,
-                                   MostHistogramClasses + 1);
+    const double lastClass = std::floor((*figures.maximum - histogram.start) / width);
+    if (!std::isfinite(lastClass) || !std::isfinite(histogram.start) || !(width > 0))
+        return histogram;
+    const int classes = int(std::clamp(lastClass + 1, 1.0, double(MostHistogramClasses + 1)));
     histogram.counts.assign(size_t(classes), 0);
     const double start = histogram.start;
     const double perWidth = 1 / width;
     const int last = classes - 1;
     qint64 *counts = histogram.counts.data();
     for (const double x : statistics.values()) {
-        const int i = int((x - start) * perWidth);
-        ++counts[std::clamp(i, 0, last)];
+        const double i = (x - start) * perWidth;
+        ++counts[i < 0 ? 0 : (i >= last ? last : int(i))];
     }
     // Without a fixed step the largest value sits on the last edge: no class of its own.
     if (step <= 0 && classes > 1 && histogram.counts.back() > 0

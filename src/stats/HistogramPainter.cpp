@@ -23,7 +23,8 @@ double NormalDensity(double x, double mean, double s)
 
 bool HasCurve(const HistogramData &h)
 {
-    return h.mean && h.s && *h.s > 0 && h.total >= 2;
+    return h.mean && h.s && *h.s > 0 && h.total >= 2
+           && std::isfinite(double(h.total) * h.width * NormalDensity(*h.mean, *h.mean, *h.s));
 }
 
 void DrawLegend(QPainter &painter, const QRectF &area, const ChartLook &look)

@@ -132,13 +132,19 @@ std::optional<ValueNumber> OnlineValueReader::read(const QString &valueText) con
 
 ValueFile ReadValueFile(const QString &path, const OnlineValueReader &onlineReader)
 {
-    ValueFile file;
     QFile input(path);
     if (!input.open(QIODevice::ReadOnly)) {
+        ValueFile file;
         file.outcome = ValueFile::Outcome::NotOpened;
         file.error = input.errorString();
         return file;
     }
+    return ReadValueFile(input, onlineReader);
+}
+
+ValueFile ReadValueFile(QIODevice &input, const OnlineValueReader &onlineReader)
+{
+    ValueFile file;
     std::vector<NumberedValue> records;
     bool anyLine = false;
     const auto keepUnit = [&file](const ValueNumber &number) {
@@ -147,7 +153,8 @@ ValueFile ReadValueFile(const QString &path, const OnlineValueReader &onlineRead
     };
     while (!input.atEnd()) {
         const QByteArray bytes = input.readLine(LongestLine);
-        if (bytes.isEmpty() && input.error() != QFileDevice::NoError) {
+        if (bytes.isEmpty()) {
+            // A folder opens, but gives nothing to read.
             file.outcome = ValueFile::Outcome::NotOpened;
             file.error = input.errorString();
             return file;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class QIODevice;
+
 // The measured values of the offline value list: records 1 up to the last
 // one that is not 0. Record 0, which some instruments list, holds their
 // identification word; the records after the last value are empty memory.
@@ -47,3 +49,5 @@ struct ValueFile
     QStringList units; // in the order they first appear
 };
 ValueFile ReadValueFile(const QString &path, const OnlineValueReader &onlineReader);
+// The same from an open device (a file, a buffer).
+ValueFile ReadValueFile(QIODevice &input, const OnlineValueReader &onlineReader);

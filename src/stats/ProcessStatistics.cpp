@@ -246,5 +246,13 @@ RunningFigures ProcessStatistics::figures() const
     }
     CapabilityIndices(m_tolerance, mean, f.sigmaWithin, f.cp, f.cpk);
     CapabilityIndices(m_tolerance, mean, f.s, f.pp, f.ppk);
+    // Values near the end of the double range overflow their sums: such a
+    // figure is none, never an infinity or NaN.
+    for (std::optional<double> *figure : {&f.mean, &f.s, &f.minimum, &f.maximum, &f.range, &f.outsidePercent,
+                                          &f.sigmaWithin, &f.cp, &f.cpk, &f.pp, &f.ppk, &f.centre, &f.ucl, &f.lcl,
+                                          &f.rCentre, &f.rUcl, &f.rLcl}) {
+        if (*figure && !std::isfinite(**figure))
+            figure->reset();
+    }
     return f;
 }

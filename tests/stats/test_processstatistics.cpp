@@ -86,6 +86,7 @@ private slots:
     void equalValuesHaveNoIndex();
     void deletionsEqualAFreshStart_data();
     void deletionsEqualAFreshStart();
+    void valuesNearTheEndOfTheDoubleRange();
     void subgroupSizeOutsideTheTableIsRefused();
     void medianAndQuartiles_data();
     void medianAndQuartiles();
@@ -347,6 +348,28 @@ void TestProcessStatistics::deletionsEqualAFreshStart()
     QCOMPARE(a.order.median, b.order.median);
     QCOMPARE(a.chart.outOfControl, b.chart.outOfControl);
     QCOMPARE(a.histogram.counts, b.histogram.counts);
+}
+
+// A damaged file may hold numbers no instrument measures: sums that overflow
+// give no figure, never an infinity, and nothing breaks.
+void TestProcessStatistics::valuesNearTheEndOfTheDoubleRange()
+{
+    const QString huge = QStringLiteral("17") + QString(307, QLatin1Char('0'));
+    const StatisticsSnapshot snapshot =
+        TakeSnapshot(FromTexts({huge, QStringLiteral("-") + huge, QStringLiteral("5.5"), huge}, 1, Limits(0, 10)));
+    const RunningFigures &f = snapshot.figures;
+    QCOMPARE(f.n, qint64(4));
+    QCOMPARE(f.maximum, std::optional<double>(1.7e308));
+    QVERIFY(!f.mean); // the difference of the first two is beyond the double range
+    QCOMPARE(f.outside, std::optional<qint64>(3));
+    for (const auto &figure : {f.mean, f.s, f.range, f.sigmaWithin, f.cp, f.cpk, f.pp, f.ppk, f.centre, f.ucl, f.lcl,
+                               f.rCentre, f.rUcl, f.rLcl})
+        QVERIFY(!figure || std::isfinite(*figure));
+    QVERIFY(!snapshot.chart.outOfControl || snapshot.chart.outOfControl->size() <= 4);
+    qint64 counted = 0;
+    for (const qint64 c : snapshot.histogram.counts)
+        counted += c;
+    QVERIFY(counted == 0 || counted == 4);
 }
 
 void TestProcessStatistics::subgroupSizeOutsideTheTableIsRefused()

@@ -374,6 +374,14 @@ void TestFrmStatistik::valuesInABurstAreDrawnOnce()
     QTRY_COMPARE(Figure(view, QStringLiteral("Number of values n")), QStringLiteral("4000"));
     feed.clear();
     QTRY_COMPARE(Figure(view, QStringLiteral("Number of values n")), QStringLiteral("0"));
+
+    // Numbers of a damaged list that no instrument measures are drawn without breaking.
+    for (const double value : {1.7e308, -1.7e308, 5.5, 1.7e308, 2.0})
+        feed.append({value, QStringLiteral("mm"), 1});
+    view.refreshNow();
+    QVERIFY(!view.grab().isNull());
+    QCOMPARE(Figure(view, QStringLiteral("Number of values n")), QStringLiteral("5"));
+    QCOMPARE(Figure(view, QStringLiteral("Mean x\u0304")), FigureFormat::Missing());
 }
 
 QTEST_MAIN(TestFrmStatistik)
