@@ -50,10 +50,15 @@ StatisticsView::StatisticsView(AppContext &ctx, StatisticsFeed &feed, ToleranceS
     m_redrawTimer.setSingleShot(true);
     connect(&m_redrawTimer, &QTimer::timeout, this, &StatisticsView::redraw);
     connect(&m_feed, &StatisticsFeed::changed, this, &StatisticsView::scheduleRedraw);
+    reloadSettings();
+    redraw();
+}
+
+void StatisticsView::reloadSettings()
+{
     showSettings();
     applyTolerance();
     m_feed.setSubgroupSize(m_settings.subgroupSize);
-    redraw();
 }
 
 StatisticsView::~StatisticsView() = default;

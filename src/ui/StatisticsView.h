@@ -49,6 +49,9 @@ public:
     void setSource(std::function<QString()> source);
     // A line under the figures about the values counted; empty: none.
     void setValuesNote(const QString &note);
+    // Shows and applies the settings again, after someone else changed them
+    // (the online mode's default from its monitoring limits).
+    void reloadSettings();
 
     // Draws what is pending at once (tests, export).
     void refreshNow();

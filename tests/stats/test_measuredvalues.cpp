@@ -1,5 +1,8 @@
 #include "MeasuredValues.h"
+#include "MeasurementLine.h"
+#include "OnlineTolerance.h"
 #include "StatisticsFeed.h"
+#include "StatisticsLines.h"
 #include "TestEnvironment.h"
 #include "ValueListStatistics.h"
 
@@ -39,6 +42,9 @@ private slots:
     void valueFiles();
     void fileThatCannotBeOpened();
     void valueListFollowsTheList();
+    void onlineLinesKeepTheirRows();
+    void onlineToleranceStartsFromTheMonitoringLimits_data();
+    void onlineToleranceStartsFromTheMonitoringLimits();
 };
 
 // The measured records of the offline list: record 0 (identification) and
@@ -201,6 +207,65 @@ void TestMeasuredValues::valueListFollowsTheList()
     list.removeRows(0, 2);
     QCOMPARE(feed.statistics().count(), 0);
     QCOMPARE(follow.lastRecord(), 0);
+}
+
+// The online list told line by line: a line without a number keeps its row,
+// so deleting rows takes exactly their values.
+void TestMeasuredValues::onlineLinesKeepTheirRows()
+{
+    StatisticsFeed feed;
+    const ValueTextNumber reader = ValueTextNumber::ForOnlineProtocol(QStringLiteral("Protokoll_1"), ",", ".");
+    StatisticsLines lines(feed, [&reader](const QString &line) { return OnlineListLineValue(line, reader); });
+    const QString stamp = QStringLiteral("2026-03-08 09:10:11");
+    lines.append(ListLine(1, QStringLiteral("+1.5 mm"), stamp));
+    lines.append(ListLine(2, QStringLiteral("FW 2.1"), stamp));
+    lines.append(ListLine(3, QStringLiteral("+2.5 mm"), stamp));
+    lines.append(QStringLiteral("damaged"));
+    lines.append(ListLine(5, QStringLiteral("+3.5 mm"), stamp));
+    QCOMPARE(lines.rowCount(), 5);
+    QCOMPARE(feed.statistics().values(), (std::vector<double>{1.5, 2.5, 3.5}));
+
+    lines.remove(1, 2); // the firmware line and 2.5
+    QCOMPARE(feed.statistics().values(), (std::vector<double>{1.5, 3.5}));
+    lines.remove(1, 1); // the damaged line: no value goes
+    QCOMPARE(feed.statistics().values(), (std::vector<double>{1.5, 3.5}));
+    lines.remove(1, 1);
+    QCOMPARE(feed.statistics().values(), (std::vector<double>{1.5}));
+    lines.remove(4, 9); // beyond the list: nothing
+    QCOMPARE(lines.rowCount(), 1);
+
+    lines.assign({ListLine(1, QStringLiteral("-0.5 mm"), stamp), ListLine(2, QStringLiteral("---"), stamp)});
+    QCOMPARE(feed.statistics().values(), (std::vector<double>{-0.5}));
+    QCOMPARE(lines.rowCount(), 2);
+    lines.clear();
+    QCOMPARE(feed.statistics().count(), 0);
+    QCOMPARE(lines.rowCount(), 0);
+}
+
+void TestMeasuredValues::onlineToleranceStartsFromTheMonitoringLimits_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<bool>("entered");
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::newRow("protocol 2, nothing entered") << "Protokoll_2" << false << "-20.2" << "20.1";
+    QTest::newRow("protocol 2, entered by the user") << "Protokoll_2" << true << "1" << "";
+    QTest::newRow("protocol 1: no monitoring") << "Protokoll_1" << false << "1" << "";
+}
+
+void TestMeasuredValues::onlineToleranceStartsFromTheMonitoringLimits()
+{
+    QFETCH(QString, protocol);
+    QFETCH(bool, entered);
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    const ToleranceSettings stored{QStringLiteral("1"), QString(), QString(), 3, entered};
+    const std::array<QString, 5> limits = {"20.1", " -20.2", "2.5", "2.5", "300"};
+    const ToleranceSettings start = OnlineStatisticsTolerance(stored, protocol, limits);
+    QCOMPARE(start.lower, lower);
+    QCOMPARE(start.upper, upper);
+    QCOMPARE(start.subgroupSize, 3);
+    QCOMPARE(start.entered, entered);
 }
 
 QTEST_GUILESS_MAIN(TestMeasuredValues)
