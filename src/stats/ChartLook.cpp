@@ -1,20 +1,12 @@
 #include "ChartLook.h"
 
 #include "AppContext.h"
+#include "FigureRows.h"
 #include "StatisticsTexts.h"
 
 #include <QPalette>
 
 namespace {
-
-QString Plain(const AppContext &ctx, int index)
-{
-    QString text = StatisticsText(ctx, index);
-    text.remove(QLatin1Char('&'));
-    if (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text.trimmed();
-}
 
 bool IsDark(const QColor &colour)
 {
@@ -67,30 +59,25 @@ ChartColours ChartColours::forPaper()
 ChartTexts ChartTexts::fromLanguage(const AppContext &ctx)
 {
     ChartTexts t;
-    t.histogram = Plain(ctx, StatText::Histogram);
-    t.normalCurve = Plain(ctx, StatText::NormalCurve);
-    t.lsl = Plain(ctx, StatText::LslShort);
-    t.usl = Plain(ctx, StatText::UslShort);
-    t.nominal = Plain(ctx, StatText::Nominal);
-    t.individuals = Plain(ctx, StatText::IndividualValues);
-    t.movingRanges = Plain(ctx, StatText::MovingRange);
-    t.subgroupMeans = Plain(ctx, StatText::SubgroupMeans);
-    t.subgroupRanges = Plain(ctx, StatText::SubgroupRanges);
-    t.centre = Plain(ctx, StatText::CentreLine);
-    t.ucl = Plain(ctx, StatText::UclShort);
-    t.lcl = Plain(ctx, StatText::LclShort);
-    t.beyond = Plain(ctx, StatText::LegendBeyond);
-    t.run = Plain(ctx, StatText::LegendRun);
-    t.noValues = Plain(ctx, StatText::NoValues);
+    t.histogram = StatisticsLabel(ctx, StatText::Histogram);
+    t.normalCurve = StatisticsLabel(ctx, StatText::NormalCurve);
+    t.lsl = StatisticsLabel(ctx, StatText::LslShort);
+    t.usl = StatisticsLabel(ctx, StatText::UslShort);
+    t.nominal = StatisticsLabel(ctx, StatText::Nominal);
+    t.individuals = StatisticsLabel(ctx, StatText::IndividualValues);
+    t.movingRanges = StatisticsLabel(ctx, StatText::MovingRange);
+    t.subgroupMeans = StatisticsLabel(ctx, StatText::SubgroupMeans);
+    t.subgroupRanges = StatisticsLabel(ctx, StatText::SubgroupRanges);
+    t.centre = StatisticsLabel(ctx, StatText::CentreLine);
+    t.ucl = StatisticsLabel(ctx, StatText::UclShort);
+    t.lcl = StatisticsLabel(ctx, StatText::LclShort);
+    t.beyond = StatisticsLabel(ctx, StatText::LegendBeyond);
+    t.run = StatisticsLabel(ctx, StatText::LegendRun);
+    t.noValues = StatisticsLabel(ctx, StatText::NoValues);
     return t;
 }
 
 QString ChartLook::number(double value, int decimals) const
 {
-    QString text = QString::number(value, 'f', decimals);
-    if (text.startsWith(QLatin1Char('-')) && text.toDouble() == 0)
-        text.remove(0, 1);
-    if (decimalChar != QLatin1Char('.'))
-        text.replace(QLatin1Char('.'), decimalChar);
-    return text;
+    return FigureFormat(valueDecimals, decimalChar).number(value, decimals);
 }

@@ -12,19 +12,9 @@ namespace {
 constexpr int DecimalsWithoutText = 3;
 constexpr int IndexDecimals = 2;
 
-// Menu and label texts without their mnemonic and colon.
-QString Label(const AppContext &ctx, int index)
-{
-    QString text = StatisticsText(ctx, index);
-    text.remove(QLatin1Char('&'));
-    if (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text.trimmed();
-}
-
 QString WithSymbol(const AppContext &ctx, int index, const QString &symbol)
 {
-    return Label(ctx, index) + QLatin1Char(' ') + symbol;
+    return StatisticsLabel(ctx, index) + QLatin1Char(' ') + symbol;
 }
 
 QByteArray JsonNumber(std::optional<double> figure)
@@ -115,20 +105,20 @@ QList<FigureRow> FigureRows(const AppContext &ctx, const StatisticsSnapshot &sna
 
     QList<FigureRow> rows;
     if (tolerance == ToleranceRows::With) {
-        rows.append({Label(ctx, StatText::LowerLimit), format.value(snapshot.tolerance.lower)});
-        rows.append({Label(ctx, StatText::UpperLimit), format.value(snapshot.tolerance.upper)});
-        rows.append({Label(ctx, StatText::Nominal), format.value(snapshot.tolerance.nominal)});
-        rows.append({Label(ctx, StatText::SubgroupSize),
-                     single ? Label(ctx, StatText::SingleValues) : QString::number(f.subgroupSize)});
+        rows.append({StatisticsLabel(ctx, StatText::LowerLimit), format.value(snapshot.tolerance.lower)});
+        rows.append({StatisticsLabel(ctx, StatText::UpperLimit), format.value(snapshot.tolerance.upper)});
+        rows.append({StatisticsLabel(ctx, StatText::Nominal), format.value(snapshot.tolerance.nominal)});
+        rows.append({StatisticsLabel(ctx, StatText::SubgroupSize),
+                     single ? StatisticsLabel(ctx, StatText::SingleValues) : QString::number(f.subgroupSize)});
     }
     rows.append({WithSymbol(ctx, StatText::Count, QStringLiteral("n")), QString::number(f.n)});
     rows.append({WithSymbol(ctx, StatText::Mean, StatSymbol::XBar), format.spread(f.mean)});
     rows.append({WithSymbol(ctx, StatText::StandardDeviation, QStringLiteral("s")), format.spread(f.s)});
-    rows.append({Label(ctx, StatText::Minimum), format.value(f.minimum)});
-    rows.append({Label(ctx, StatText::Maximum), format.value(f.maximum)});
-    rows.append({Label(ctx, StatText::Range), format.value(f.range)});
-    rows.append({Label(ctx, StatText::Median), format.median(snapshot.order.median)});
-    rows.append({Label(ctx, StatText::Outside), format.outside(f.outside, f.outsidePercent)});
+    rows.append({StatisticsLabel(ctx, StatText::Minimum), format.value(f.minimum)});
+    rows.append({StatisticsLabel(ctx, StatText::Maximum), format.value(f.maximum)});
+    rows.append({StatisticsLabel(ctx, StatText::Range), format.value(f.range)});
+    rows.append({StatisticsLabel(ctx, StatText::Median), format.median(snapshot.order.median)});
+    rows.append({StatisticsLabel(ctx, StatText::Outside), format.outside(f.outside, f.outsidePercent)});
     rows.append({WithSymbol(ctx, StatText::SigmaWithin, StatSymbol::Sigma), format.spread(f.sigmaWithin)});
     rows.append({QStringLiteral("Cp"), format.index(f.cp)});
     rows.append({QStringLiteral("Cpk"), format.index(f.cpk)});
@@ -141,7 +131,7 @@ QList<FigureRow> FigureRows(const AppContext &ctx, const StatisticsSnapshot &sna
     rows.append({WithSymbol(ctx, StatText::UpperControlLimit, rangeSymbol), format.spread(f.rUcl)});
     rows.append({WithSymbol(ctx, StatText::LowerControlLimit, rangeSymbol), format.spread(f.rLcl)});
     const auto &outOfControl = snapshot.chart.outOfControl;
-    rows.append({Label(ctx, StatText::OutOfControl),
+    rows.append({StatisticsLabel(ctx, StatText::OutOfControl),
                  outOfControl ? QString::number(outOfControl->size()) : FigureFormat::Missing()});
     return rows;
 }

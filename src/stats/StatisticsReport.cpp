@@ -94,7 +94,7 @@ StatisticsReport MakeStatisticsReport(const AppContext &ctx, const StatisticsSna
                                       QChar decimalChar, const QString &source)
 {
     StatisticsReport report;
-    report.title = StatisticsText(ctx, StatText::Statistics).remove(QLatin1Char('&'));
+    report.title = StatisticsLabel(ctx, StatText::Statistics);
     report.source = source;
     report.created = ctx.clock().now();
     report.snapshot = snapshot;

@@ -48,6 +48,18 @@ const QHash<int, QString> &EnglishTexts()
 
 } // namespace
 
+QString StatisticsLabel(const AppContext &ctx, int index)
+{
+    QString text = StatisticsText(ctx, index);
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(1), QLatin1Char('&'));
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
 QString StatisticsText(const AppContext &ctx, int index)
 {
     const QString &text = ctx.Text(index);

@@ -66,3 +66,5 @@ inline const QString Sigma = QStringLiteral("\u03C3");
 // A language text, or the English one when the module lacks it (the
 // command line runs also without language modules).
 QString StatisticsText(const AppContext &ctx, int index);
+// The same as a name: without its mnemonic mark and a closing colon.
+QString StatisticsLabel(const AppContext &ctx, int index);

@@ -28,14 +28,6 @@ namespace {
 // Room for the widest figure: "-1234567,8901" or "1234 (100,00 %)".
 constexpr int ValueColumnChars = 16;
 
-QString Plain(const AppContext &ctx, int index)
-{
-    QString text = WithoutMnemonic(StatisticsText(ctx, index));
-    if (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text.trimmed();
-}
-
 } // namespace
 
 StatisticsView::StatisticsView(AppContext &ctx, StatisticsFeed &feed, ToleranceSettings &settings, QWidget *parent)
@@ -183,21 +175,21 @@ void StatisticsView::applyTexts()
     lblUpper->setText(StatisticsText(m_ctx, StatText::UpperLimit));
     lblNominal->setText(StatisticsText(m_ctx, StatText::Nominal));
     lblSubgroup->setText(StatisticsText(m_ctx, StatText::SubgroupSize));
-    spnSubgroup->setSpecialValueText(Plain(m_ctx, StatText::SingleValues));
+    spnSubgroup->setSpecialValueText(StatisticsLabel(m_ctx, StatText::SingleValues));
     cmdPrint->setText(m_ctx.Text(StatText::Print));
     cmdExport->setText(m_ctx.Text(859));
     mnExportPdf->setText(m_ctx.Text(StatText::ExportPdf));
     mnExportPng->setText(m_ctx.Text(860));
     mnExportSvg->setText(m_ctx.Text(861));
-    txtLower->setAccessibleName(Plain(m_ctx, StatText::LowerLimit));
-    txtUpper->setAccessibleName(Plain(m_ctx, StatText::UpperLimit));
-    txtNominal->setAccessibleName(Plain(m_ctx, StatText::Nominal));
-    spnSubgroup->setAccessibleName(Plain(m_ctx, StatText::SubgroupSize));
-    tblFigures->setAccessibleName(Plain(m_ctx, StatText::Statistics));
+    txtLower->setAccessibleName(StatisticsLabel(m_ctx, StatText::LowerLimit));
+    txtUpper->setAccessibleName(StatisticsLabel(m_ctx, StatText::UpperLimit));
+    txtNominal->setAccessibleName(StatisticsLabel(m_ctx, StatText::Nominal));
+    spnSubgroup->setAccessibleName(StatisticsLabel(m_ctx, StatText::SubgroupSize));
+    tblFigures->setAccessibleName(StatisticsLabel(m_ctx, StatText::Statistics));
     cmdPrint->setAccessibleName(WithoutMnemonic(cmdPrint->text()).remove(QStringLiteral("...")));
     cmdExport->setAccessibleName(WithoutMnemonic(cmdExport->text()));
-    picHistogram->setAccessibleName(Plain(m_ctx, StatText::Histogram));
-    picControlChart->setAccessibleName(Plain(m_ctx, StatText::ControlChart));
+    picHistogram->setAccessibleName(StatisticsLabel(m_ctx, StatText::Histogram));
+    picControlChart->setAccessibleName(StatisticsLabel(m_ctx, StatText::ControlChart));
     applyTolerance();
     redraw();
 }
@@ -317,7 +309,7 @@ void StatisticsView::describeCharts()
                          texts.centre + QLatin1Char(' ') + format.spread(f.centre),
                          texts.lcl + QLatin1Char(' ') + format.spread(f.lcl)};
     const auto &outOfControl = m_snapshot.chart.outOfControl;
-    chart.append(Plain(m_ctx, StatText::OutOfControl) + QStringLiteral(": ")
+    chart.append(StatisticsLabel(m_ctx, StatText::OutOfControl) + QStringLiteral(": ")
                  + (outOfControl ? QString::number(outOfControl->size()) : FigureFormat::Missing()));
     picControlChart->setAccessibleDescription(chart.join(separator));
 }
