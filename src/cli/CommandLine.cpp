@@ -23,6 +23,7 @@
 #include "SerialPort.h"
 #include "Settings.h"
 #include "Startup.h"
+#include "StatsCommand.h"
 #include "StopSignals.h"
 #include "Trace.h"
 
@@ -40,7 +41,7 @@
 namespace {
 
 const QStringList Commands = {QStringLiteral("ports"), QStringLiteral("read"), QStringLiteral("battery"),
-                              QStringLiteral("clear"), QStringLiteral("capture")};
+                              QStringLiteral("clear"), QStringLiteral("capture"), QStringLiteral("stats")};
 
 bool IsHelpOption(const QString &argument)
 {
@@ -93,6 +94,7 @@ QString GeneralHelp()
         "  battery   checks the battery of the memory module\n"
         "  clear     clears the memory module (only with --yes)\n"
         "  capture   writes the values of an instrument into a CSV file as they arrive\n"
+        "  stats     the statistics of the values in a saved file, with tolerance and control chart\n"
         "\n"
         "Switches, as for the windows: /ENGLISH /DEUTSCH /SPAIN /FRENCH (language of the messages),\n"
         "/NOKDOT, /NOACK, /CLEAR (the factory settings instead of the stored ones), /debug (trace file).\n"
@@ -468,6 +470,8 @@ int RunCommandLine(int argc, char *argv[])
     }
 
     LoadSettings(ctx);
+    if (command == QLatin1String("stats"))
+        return RunStatsCommand(ctx, options);
     ReadComPorts(ctx);
     if (command == QLatin1String("ports"))
         return RunPorts(ctx);

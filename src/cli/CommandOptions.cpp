@@ -28,12 +28,17 @@ CommandOptions::CommandOptions(const QString &command)
     m_parser.addHelpOption();
     m_parser.addVersionOption();
     m_parser.addPositionalArgument(command, QStringLiteral("The command."), command);
+    m_takesFiles = command == QLatin1String("stats");
+    if (m_takesFiles)
+        m_parser.addPositionalArgument(QStringLiteral("FILE"),
+                                       QStringLiteral("A saved file of measured values: the online list's CSV or a "
+                                                      "capture's, or an offline .dat file or its .csv twin."));
     m_parser.addPositionalArgument(QStringLiteral("switches"), QStringLiteral("Start-up switches such as /DEUTSCH."),
                                    QStringLiteral("[switches]"));
     const auto add = [this](const QString &name, const QString &description, const QString &value = QString()) {
         m_parser.addOption(QCommandLineOption(name, description, value));
     };
-    if (command != QLatin1String("ports"))
+    if (command != QLatin1String("ports") && command != QLatin1String("stats"))
         add(QStringLiteral("port"),
             QStringLiteral("Port name COM1..COM32 (its device as the options assign it) or a device path. "
                            "Default: the port of the settings."),
@@ -49,6 +54,15 @@ CommandOptions::CommandOptions(const QString &command)
         add(QStringLiteral("print-list"), QStringLiteral("Write the value list to stdout."));
     } else if (command == QLatin1String("clear")) {
         add(QStringLiteral("yes"), QStringLiteral("Confirms that every value in the module is to be deleted."));
+    } else if (command == QLatin1String("stats")) {
+        add(QStringLiteral("lower"), QStringLiteral("Lower limit of the tolerance (\".\" or \",\" as the decimal point)."),
+            QStringLiteral("L"));
+        add(QStringLiteral("upper"), QStringLiteral("Upper limit of the tolerance."), QStringLiteral("U"));
+        add(QStringLiteral("subgroup"),
+            QStringLiteral("Subgroup size: 1 for single values (individuals and moving range chart, the default), "
+                           "2 to 10 for subgroups of consecutive values (X-bar and R chart)."),
+            QStringLiteral("N"));
+        add(QStringLiteral("json"), QStringLiteral("Print one JSON object instead of the table."));
     } else if (command == QLatin1String("capture")) {
         add(QStringLiteral("protocol"), QStringLiteral("Telegram protocol 1, 2 or 3. Default: the settings."),
             QStringLiteral("1|2|3"));
@@ -84,10 +98,14 @@ bool CommandOptions::parse(QStringList arguments)
     }
     const QStringList positional = m_parser.positionalArguments();
     for (qsizetype i = 1; i < positional.size(); ++i) {
-        if (!IsKnownSwitch(positional.at(i))) {
-            m_unknownSwitch = positional.at(i);
-            return false;
+        if (IsKnownSwitch(positional.at(i)))
+            continue;
+        if (m_takesFiles) {
+            m_files.append(positional.at(i));
+            continue;
         }
+        m_unknownSwitch = positional.at(i);
+        return false;
     }
     return true;
 }
@@ -103,6 +121,11 @@ QString CommandOptions::Description(const QString &command)
         return QStringLiteral("Checks the battery of the memory module.");
     if (command == QLatin1String("clear"))
         return QStringLiteral("Clears the memory module: every value stored in it is deleted.");
+    if (command == QLatin1String("stats"))
+        return QStringLiteral("The statistics of the values in a file: n, mean, standard deviation, extremes, median; "
+                              "with a tolerance the values outside it and Cp, Cpk, Pp, Ppk; the control chart's "
+                              "limits and the points out of control. A dash (null in JSON) marks a figure there are too "
+                              "few values for. Exit codes: 0 success, 1 file not readable, 2 usage error.");
     return QStringLiteral("Writes the values of an instrument into a CSV file as they arrive, one record each, "
                           "and echoes each list line to stdout. Ctrl+C ends it with the file complete.");
 }

@@ -22,6 +22,8 @@ public:
 
     QString error() const { return m_error; }
     QString unknownSwitch() const { return m_unknownSwitch; }
+    // The files a command that reads files was given (stats), in their order.
+    const QStringList &files() const { return m_files; }
     bool isSet(const QString &name) const { return m_parser.isSet(name); }
     QString value(const QString &name) const { return m_parser.value(name); }
     QString helpText() const { return m_parser.helpText(); }
@@ -30,6 +32,8 @@ private:
     static QString Description(const QString &command);
 
     QCommandLineParser m_parser;
+    bool m_takesFiles = false;
     QString m_error;
     QString m_unknownSwitch;
+    QStringList m_files;
 };

@@ -6,6 +6,7 @@
 #include "MqttSettings.h"
 #include "Seams.h"
 #include "SharedTypes.h"
+#include "StatisticsSettings.h"
 #include "TelegramProtocol.h"
 #include "Version.h"
 
@@ -76,6 +77,7 @@ struct AppContext
     MqttSettings Mqtt;                           // [MQTT]
     // The desktop portal's token for the permission to type it keeps; empty: none.
     QString KeystrokeRestoreToken;               // [Keystrokes]
+    StatisticsSettings Statistics;               // [Statistik]
 
     // Serial ports and the memory-module device table
     PortTable PortList;

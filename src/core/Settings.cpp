@@ -27,6 +27,20 @@ QString Key(const char *section, const char *key)
     return QLatin1String(section) + QLatin1Char('/') + QLatin1String(key);
 }
 
+// The keys of one statistics view: its prefix ("Offline", "Online") and these.
+struct ToleranceKeys
+{
+    const char *lower;
+    const char *upper;
+    const char *nominal;
+    const char *subgroupSize;
+    const char *entered;
+};
+constexpr ToleranceKeys OfflineToleranceKeys = {"OfflineGrenzeUnten", "OfflineGrenzeOben", "OfflineNennmass",
+                                                 "OfflineStichprobe", "OfflineGesetzt"};
+constexpr ToleranceKeys OnlineToleranceKeys = {"OnlineGrenzeUnten", "OnlineGrenzeOben", "OnlineNennmass",
+                                                "OnlineStichprobe", "OnlineGesetzt"};
+
 // Reals are stored in the locale's number format without digit groups.
 QLocale StoreLocale()
 {
@@ -223,6 +237,18 @@ void LoadSettings(AppContext &ctx)
 
     ctx.KeystrokeRestoreToken = in.token("Keystrokes", "RestoreToken");
 
+    const auto tolerance = [&in](const ToleranceKeys &keys) {
+        ToleranceSettings t;
+        t.lower = in.text("Statistik", keys.lower, QString());
+        t.upper = in.text("Statistik", keys.upper, QString());
+        t.nominal = in.text("Statistik", keys.nominal, QString());
+        t.subgroupSize = in.integerIn("Statistik", keys.subgroupSize, 1, 1, 10);
+        t.entered = in.flag("Statistik", keys.entered, false);
+        return t;
+    };
+    ctx.Statistics.offline = tolerance(OfflineToleranceKeys);
+    ctx.Statistics.online = tolerance(OnlineToleranceKeys);
+
     ctx.ThousandsSeparator = ctx.DecimalChar == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
     if (ctx.NoThousandsSeparator)
         ctx.ThousandsSeparator.clear();
@@ -280,6 +306,16 @@ void SaveSettings(const AppContext &ctx)
     out.setValue(Key("MQTT", "TLS"), flag(ctx.Mqtt.tls));
     out.setValue(Key("MQTT", "CAFile"), ctx.Mqtt.caFile);
     out.setValue(Key("Keystrokes", "RestoreToken"), ctx.KeystrokeRestoreToken);
+
+    const auto tolerance = [&](const ToleranceKeys &keys, const ToleranceSettings &t) {
+        out.setValue(Key("Statistik", keys.lower), t.lower);
+        out.setValue(Key("Statistik", keys.upper), t.upper);
+        out.setValue(Key("Statistik", keys.nominal), t.nominal);
+        out.setValue(Key("Statistik", keys.subgroupSize), QString::number(t.subgroupSize));
+        out.setValue(Key("Statistik", keys.entered), flag(t.entered));
+    };
+    tolerance(OfflineToleranceKeys, ctx.Statistics.offline);
+    tolerance(OnlineToleranceKeys, ctx.Statistics.online);
     out.sync();
     if (out.status() != QSettings::NoError)
         Trace(ctx, QStringLiteral("Sub globalData.SaveSettings: Einstellungen konnten nicht gespeichert werden"));

@@ -67,12 +67,15 @@ std::optional<ValueNumber> ValueTextNumber::read(const QString &valueText) const
     QString number;
     bool digits = false;
     bool fraction = false;
+    int decimals = 0;
     for (; i < text.size(); ++i) {
         const QChar c = text.at(i);
         const bool nextIsDigit = i + 1 < text.size() && text.at(i + 1).isDigit();
         if (c.isDigit() && c.unicode() < 128) {
             number += c;
             digits = true;
+            if (fraction)
+                ++decimals;
         } else if (!fraction && m_decimals.contains(c) && (nextIsDigit || digits)) {
             number += QLatin1Char('.');
             fraction = true;
@@ -99,5 +102,6 @@ std::optional<ValueNumber> ValueTextNumber::read(const QString &valueText) const
     ValueNumber result;
     result.value = negative && magnitude != 0 ? -magnitude : magnitude;
     result.unit = text.mid(unitStart, unitEnd - unitStart);
+    result.decimals = decimals;
     return result;
 }

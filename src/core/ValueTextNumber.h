@@ -14,6 +14,9 @@ struct ValueNumber
 {
     double value = 0;
     QString unit;
+    // Digits the text showed after its decimal point: 10000000.1 read as a
+    // double is off in the ninth digit, its text tells the value exactly.
+    int decimals = 0;
 };
 
 // Reads the number of a value text the way the receiver or the value list

@@ -9,6 +9,7 @@
 #include "DeviceTable.h"
 #include "FrmOptionen.h"
 #include "FrmProfil.h"
+#include "FrmStatistik.h"
 #include "Language.h"
 #include "PortSetup.h"
 #include "Settings.h"
@@ -91,6 +92,7 @@ void FrmMain::buildMenus()
     MnExtra = AddMenu(bar, "MnExtra");
     MnuOpt = AddAction(MnExtra, "MnuOpt");
     mnProfil = AddAction(MnExtra, "mnProfil");
+    mnStatistik = AddAction(MnExtra, "mnStatistik");
     MnDaten = AddAction(MnExtra, "MnDaten");
     MnDaten->setVisible(false); // the data view has nothing to show
     nmuStrich1 = AddSeparator(MnExtra, "nmuStrich1");
@@ -112,6 +114,7 @@ void FrmMain::buildMenus()
     connect(MnExit, &QAction::triggered, this, &FrmMain::MnExit_Click);
     connect(MnuOpt, &QAction::triggered, this, &FrmMain::MnuOpt_Click);
     connect(mnProfil, &QAction::triggered, this, &FrmMain::mnProfil_Click);
+    connect(mnStatistik, &QAction::triggered, this, &FrmMain::mnStatistik_Click);
     connect(mnuOnline, &QAction::triggered, this, &FrmMain::mnuOnline_Click);
     connect(mnabout, &QAction::triggered, this, &FrmMain::mnabout_Click);
     connect(mnHelp, &QAction::triggered, this, &FrmMain::mnHelp_Click);
@@ -223,8 +226,11 @@ void FrmMain::applyTexts()
     MnuOpt->setText(ctx.Text(46));
     MnDaten->setText(ctx.Text(47));
     mnProfil->setText(ctx.Text(865));
+    mnStatistik->setText(ctx.Text(814));
     if (m_profile)
         m_profile->applyTexts();
+    if (m_statistics)
+        m_statistics->applyTexts();
     mnInfo->setTitle(ctx.Text(10));
     mnabout->setText(ctx.Text(48));
     mnHelp->setText(ctx.Text(49));
@@ -531,6 +537,24 @@ void FrmMain::mnProfil_Click()
     m_profile->show();
     m_profile->raise();
     m_profile->activateWindow();
+}
+
+FrmStatistik *FrmMain::statistics() const
+{
+    return m_statistics;
+}
+
+void FrmMain::mnStatistik_Click()
+{
+    const bool first = !m_statistics;
+    if (first)
+        m_statistics = new FrmStatistik(m_ctx, *List1->model(), [this] { return panel(4)->text(); }, this);
+    m_statistics->applyTexts();
+    if (first)
+        CentreOnScreen(*m_statistics);
+    m_statistics->show();
+    m_statistics->raise();
+    m_statistics->activateWindow();
 }
 
 void FrmMain::MnuOpt_Click()

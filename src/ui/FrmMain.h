@@ -27,6 +27,7 @@ struct AppContext;
 class AppWindows;
 class FrmOptionen;
 class FrmProfil;
+class FrmStatistik;
 class StatusPanels;
 
 // The offline window: memory-module transfer, value list, files and printing.
@@ -79,6 +80,7 @@ public:
     QAction *MnuOpt = nullptr;
     QAction *MnDaten = nullptr;
     QAction *mnProfil = nullptr;
+    QAction *mnStatistik = nullptr;
     QAction *nmuStrich1 = nullptr;
     QMenu *mnuModus = nullptr;
     QAction *mnuOffline = nullptr;
@@ -110,6 +112,9 @@ public:
     // The profile of the value list in a window of its own.
     void mnProfil_Click();
     FrmProfil *profile() const;
+    // The statistics of the value list in a window of its own.
+    void mnStatistik_Click();
+    FrmStatistik *statistics() const;
     void mnuOnline_Click();
     void mnabout_Click();
     void mnHelp_Click();
@@ -143,6 +148,7 @@ private:
     StatusPanels *m_panels = nullptr;
     QPointer<FrmOptionen> m_options;
     QPointer<FrmProfil> m_profile;
+    QPointer<FrmStatistik> m_statistics;
     // The printer chosen in the print dialog stays chosen for the program run.
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -222,7 +222,7 @@ void TestCommandLine::runsWithoutDisplay()
 
     const CliResult help = RunCli({QStringLiteral("--help")}, env());
     QCOMPARE(help.exitCode, 0);
-    for (const char *command : {"ports", "read", "battery", "clear", "capture"})
+    for (const char *command : {"ports", "read", "battery", "clear", "capture", "stats"})
         QVERIFY2(help.out.contains(QLatin1String(command)), command);
     const CliResult version = RunCli({QStringLiteral("--version")}, env());
     QCOMPARE(version.exitCode, 0);

@@ -87,6 +87,7 @@ void TestSettings::defaultsOfAnEmptyStore()
     QCOMPARE(ctx.OnlineLimits, limits);
     QCOMPARE(ctx.OnlineActions, (std::array<QString, 5>{}));
     QCOMPARE(ctx.OnlineLogfile, QStringLiteral("Monitoring.csv")); // the usual name until one is chosen
+    QVERIFY(ctx.Statistics == StatisticsSettings()); // no tolerance, single values, nothing entered yet
 }
 
 void TestSettings::roundTrip_data()
@@ -135,6 +136,9 @@ void TestSettings::roundTrip()
     saved.Mqtt = {true, QStringLiteral("broker.plant"), 8883, QStringLiteral("bench-7"), QStringLiteral("hall 2/line,3"),
                   QStringLiteral("bench"), QStringLiteral("p=ss;w,rd"), true, QStringLiteral("/etc/ssl/plant-ca.pem")};
     saved.KeystrokeRestoreToken = QStringLiteral("3f2c9a1e-5b7d-4e08-9c61-0a4d2b8e7f15");
+    // Tolerances stay as typed, also a text that is no number yet.
+    saved.Statistics.offline = {QStringLiteral("1204,5"), QStringLiteral("1206.5"), QString(), 5, true};
+    saved.Statistics.online = {QString(), QStringLiteral("12,3x"), QStringLiteral("12"), 1, true};
     SaveSettings(saved);
 
     AppContext loaded(fakes.seams());
@@ -168,6 +172,7 @@ void TestSettings::roundTrip()
     QCOMPARE(loaded.ThousandsSeparator, decimalChar == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral("."));
     QVERIFY(loaded.Mqtt == saved.Mqtt);
     QCOMPARE(loaded.KeystrokeRestoreToken, saved.KeystrokeRestoreToken);
+    QVERIFY(loaded.Statistics == saved.Statistics);
     // The store holds the broker password: only its owner may read it.
     QCOMPARE(QFile::permissions(store.storeFile(QStringLiteral("Tavo Connect")))
                  & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
@@ -326,6 +331,8 @@ void TestSettings::badStoredValuesYieldDefaults_data()
         << QByteArray("[Keystrokes]\nRestoreToken=ab, cd\n") << "RestoreToken";
     QTest::newRow("typing permission beyond any token")
         << QByteArray("[Keystrokes]\nRestoreToken=" + QByteArray(300, 'a') + "\n") << "RestoreToken";
+    QTest::newRow("subgroup size beyond 10") << QByteArray("[Statistik]\nOfflineStichprobe=25\n") << "OfflineStichprobe";
+    QTest::newRow("subgroup size is a word") << QByteArray("[Statistik]\nOnlineStichprobe=five\n") << "OnlineStichprobe";
 }
 
 void TestSettings::badStoredValuesYieldDefaults()
@@ -350,6 +357,8 @@ void TestSettings::badStoredValuesYieldDefaults()
     QCOMPARE(ctx.Mqtt.port, MqttSettings::DefaultPort);
     QVERIFY(ctx.Mqtt == MqttSettings());
     QVERIFY(ctx.KeystrokeRestoreToken.isEmpty()); // the desktop asks again
+    QCOMPARE(ctx.Statistics.offline.subgroupSize, 1);
+    QCOMPARE(ctx.Statistics.online.subgroupSize, 1);
     QCOMPARE(ctx.OnlinePort, QStringLiteral("COM4")); // the good values still load
     const QString trace = QString::fromUtf8(ReadFile(ctx.DebugFilePath));
     QVERIFY2(trace.contains(traceMentions), qPrintable(trace));

@@ -87,7 +87,7 @@ read_module() {
 }
 
 pass() {
-    local lang=$1 switch=$2 help=$3 about=$4 extras=$5 options=$6 settingsKey=$7 profile=$8 testKey=$9
+    local lang=$1 switch=$2 help=$3 about=$4 extras=$5 options=$6 settingsKey=$7 profile=$8 testKey=$9 statistics=${10}
     echo "$lang:"
     build/bin/tavo-sim module --device 2 > "$home/module.out" 2>/dev/null &
     local sim=$!
@@ -193,11 +193,29 @@ pass() {
     key "$profile"
     pause 1.5
     shot "$lang-17-value-profile"
+
+    # The statistics of the same list: a tolerance typed into the first two
+    # fields, then subgroups of 5 (Tab from the nominal value).
+    key Escape
+    focus "Tavo Connect"
+    key "alt+$extras"
+    key "$statistics"
+    pause 1.5
+    xdotool type --delay 60 -- "-3000"
+    key Tab
+    xdotool type --delay 60 -- "3000"
+    pause 0.8
+    shot "$lang-18-statistics"
+    key Tab Tab
+    xdotool type --delay 60 -- "5"
+    key Tab
+    pause 0.8
+    shot "$lang-19-statistics-subgroups"
     stop_program
     kill "$sim" 2>/dev/null
     wait "$sim" 2>/dev/null
 }
 
-pass en /ENGLISH h a x o s p n
-pass de /DEUTSCH h i x o e p v
+pass en /ENGLISH h a x o s p n s
+pass de /DEUTSCH h i x o e p v s
 echo "Screenshots in $out"
