@@ -3,6 +3,7 @@
 #include "MqttSettings.h"
 #include "Seams.h"
 #include "SharedTypes.h"
+#include "TextLineSettings.h"
 
 #include <QString>
 
@@ -75,6 +76,7 @@ struct AppContext
     bool SendKeyUnit = false;
     bool SendKeyAR = false;
     MqttSettings Mqtt;                           // [MQTT]
+    TextLineSettings TextLines = TextLineSettings::Defaults(); // [TextLines]
 
     // Serial ports and the memory-module device table
     PortTable PortList;
