@@ -12,16 +12,16 @@ const QString NoUnit = QStringLiteral("–");
 
 } // namespace
 
-QString TextLinePreviewText(const AppContext &ctx, const TextLineSettings &settings, const QString &line)
+TextLinePreview PreviewTextLine(const AppContext &ctx, const TextLineSettings &settings, const QString &line)
 {
     const TextLineReader reader(settings, ctx.DecimalChar);
     const TextLineExpression &expression = reader.expression();
     switch (expression.problem()) {
     case TextLineExpression::Problem::Syntax:
-        return ctx.Text(TextLineText::InvalidExpression)
-            .arg(expression.errorString(), QString::number(expression.errorPosition()));
+        return {ctx.Text(TextLineText::InvalidExpression)
+                    .arg(expression.errorString(), QString::number(expression.errorPosition()))};
     case TextLineExpression::Problem::NoValueGroup:
-        return ctx.Text(TextLineText::NoValueGroup);
+        return {ctx.Text(TextLineText::NoValueGroup)};
     case TextLineExpression::Problem::None:
         break;
     }
@@ -32,18 +32,19 @@ QString TextLinePreviewText(const AppContext &ctx, const TextLineSettings &setti
     while (!trimmed.isEmpty() && (trimmed.back() == QLatin1Char('\r') || trimmed.back() == QLatin1Char('\n')))
         trimmed.chop(1);
     if (trimmed.isEmpty())
-        return QString();
+        return {};
     const TextLineReading reading =
         trimmed.size() > TextLineFraming::MaxLineLength ? TextLineReading{} : reader.read(trimmed);
     switch (reading.outcome) {
     case TextLineReading::Outcome::Value: {
         const TextLineValue &value = reading.value;
-        return ctx.Text(TextLineText::ValueAndUnit).arg(value.numberText, value.unit.isEmpty() ? NoUnit : value.unit);
+        return {ctx.Text(TextLineText::ValueAndUnit).arg(value.numberText, value.unit.isEmpty() ? NoUnit : value.unit),
+                true};
     }
     case TextLineReading::Outcome::NoNumber:
-        return ctx.Text(TextLineText::NoNumber).arg(QuoteForMessage(reading.valueGroup));
+        return {ctx.Text(TextLineText::NoNumber).arg(QuoteForMessage(reading.valueGroup))};
     case TextLineReading::Outcome::NoMatch:
         break;
     }
-    return ctx.Text(TextLineText::NoMatch);
+    return {ctx.Text(TextLineText::NoMatch)};
 }

@@ -29,8 +29,13 @@ inline constexpr int NoValueGroup = 964;
 inline constexpr int FieldNumber = 969;
 }
 
-// What the options show for a sample line (as the instrument sends it,
-// without its line end) under these settings: the value and unit that would
-// be listed, or why there would be none; an invalid expression with the
-// reason and its position. Empty for an empty line with a valid expression.
-QString TextLinePreviewText(const AppContext &ctx, const TextLineSettings &settings, const QString &line);
+// What the options show for a sample line (as the instrument sends it)
+// under these settings: the value and unit that would be listed, or why
+// there would be none; an invalid expression with the reason and its
+// position. The text is empty for an empty line with a valid expression.
+struct TextLinePreview
+{
+    QString text;
+    bool readsValue = false;
+};
+TextLinePreview PreviewTextLine(const AppContext &ctx, const TextLineSettings &settings, const QString &line);

@@ -388,7 +388,9 @@ void TestTextLineProtocol::preview()
     LoadLanguage(ctx, language);
     TextLineSettings settings = TextLineSettings::Defaults();
     settings.pattern = pattern;
-    QCOMPARE(TextLinePreviewText(ctx, settings, line), preview);
+    const TextLinePreview shown = PreviewTextLine(ctx, settings, line);
+    QCOMPARE(shown.text, preview);
+    QCOMPARE(shown.readsValue, preview.startsWith(QLatin1String("Value:")));
 }
 
 // What the options offer must work as offered.
