@@ -20,6 +20,7 @@
 #include "Settings.h"
 #include "Startup.h"
 #include "StopSignals.h"
+#include "TextLineOptions.h"
 #include "Trace.h"
 
 #include <QCoreApplication>
@@ -92,12 +93,6 @@ int UsageError(const AppContext &ctx, const QString &text)
                 + CliString(ctx, CliText::SeeHelp,
                             "Use \"tavo-connect --help\" for the commands and \"tavo-connect COMMAND --help\" for their options."));
     return ExitUsage;
-}
-
-QString InvalidValue(const AppContext &ctx, const QString &option, const QString &value, const QString &expected)
-{
-    return QStringLiteral("%1 --%2 \"%3\" (%4)")
-        .arg(CliString(ctx, CliText::InvalidValue, "Invalid value:"), option, value, expected);
 }
 
 // A port name COM1..COM32 or a device path, normalised; empty when it is neither.
@@ -204,14 +199,30 @@ int RunCaptureCommand(CommandContext &run, const CommandOptions &options)
     AppContext &ctx = run.ctx;
     if (options.isSet(QStringLiteral("protocol"))) {
         const QString protocol = options.value(QStringLiteral("protocol")).trimmed();
-        if (protocol != QLatin1String("1") && protocol != QLatin1String("2") && protocol != QLatin1String("3"))
-            return UsageError(ctx, InvalidValue(ctx, QStringLiteral("protocol"), protocol, QStringLiteral("1, 2, 3")));
-        ctx.OnlineProtocol = QStringLiteral("Protokoll_") + protocol;
+        if (protocol.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0)
+            ctx.OnlineProtocol = TextLineProtocolName;
+        else if (protocol != QLatin1String("1") && protocol != QLatin1String("2") && protocol != QLatin1String("3"))
+            return UsageError(ctx, InvalidValue(ctx, QStringLiteral("protocol"), protocol, QStringLiteral("1, 2, 3, text")));
+        else
+            ctx.OnlineProtocol = QStringLiteral("Protokoll_") + protocol;
     }
-    const QStringList protocols = {QStringLiteral("Protokoll_1"), QStringLiteral("Protokoll_2"), QStringLiteral("Protokoll_3")};
+    const QStringList protocols = {QStringLiteral("Protokoll_1"), QStringLiteral("Protokoll_2"), QStringLiteral("Protokoll_3"),
+                                   TextLineProtocolName};
     if (!protocols.contains(ctx.OnlineProtocol))
         return UsageError(ctx, CliString(ctx, CliText::NoProtocolGiven,
                                          "No protocol is given. Name one with --protocol or choose one in the online options."));
+    const bool textLines = ctx.OnlineProtocol == TextLineProtocolName;
+    if (!textLines && HasTextLineOptions(options))
+        return UsageError(ctx, CliString(ctx, CliText::TextLineOptionsWithoutProtocol,
+                                         "--pattern, --preset, --line-end, --decimal, --unit, --request and --interval "
+                                         "need --protocol text."));
+    // What the capture hands to the engine of text lines: the stored settings as the options change them.
+    if (textLines) {
+        if (const QString error = ApplyTextLineOptions(ctx, options, ctx.TextLines); !error.isEmpty())
+            return UsageError(ctx, error);
+        if (!options.isSet(QStringLiteral("parameters")))
+            ctx.OnlineSettings = ctx.TextLines.portSettings;
+    }
     if (options.isSet(QStringLiteral("parameters"))) {
         const QString parameters = options.value(QStringLiteral("parameters")).trimmed();
         if (!ParsePortSettings(parameters))
@@ -251,6 +262,11 @@ int RunCaptureCommand(CommandContext &run, const CommandOptions &options)
                                              "Give the broker as HOST or HOST:PORT (port 1 to 65535).")
                                        + QStringLiteral(" --mqtt ") + options.value(QStringLiteral("mqtt")));
     }
+
+    // The receiving of text lines comes with the online session; until then
+    // such a capture is refused rather than run without a value.
+    if (textLines)
+        return UsageError(ctx, InvalidValue(ctx, QStringLiteral("protocol"), QStringLiteral("text"), QStringLiteral("1, 2, 3")));
 
     SerialPort port;
     port.CommPort = std::max(1, PortNumberOf(ctx.OnlinePort));

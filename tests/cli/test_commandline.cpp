@@ -1,5 +1,6 @@
 #include "AppContext.h"
 #include "AppWindows.h"
+#include "CommandOptions.h"
 #include "Duration.h"
 #include "FakeSeams.h"
 #include "FrmMain.h"
@@ -11,6 +12,8 @@
 #include "PortMapping.h"
 #include "StableDeviceName.h"
 #include "TestEnvironment.h"
+#include "TextLineOptions.h"
+#include "TextLinePresets.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -145,6 +148,8 @@ private Q_SLOTS:
     void refusedBrokerDoesNotStopTheCapture();
     void usageErrors_data();
     void usageErrors();
+    void textLineOptionsChangeTheStoredSettings_data();
+    void textLineOptionsChangeTheStoredSettings();
     void unusableStoredSettingsAreUsageErrors_data();
     void unusableStoredSettingsAreUsageErrors();
     void missingDeviceIsAPortFailure_data();
@@ -770,6 +775,24 @@ void TestCommandLine::usageErrors_data()
                                  << "Give the broker as HOST or HOST:PORT";
     QTest::newRow("prefix alone") << QStringList{"capture", "--port", "COM1", "--protocol", "1", "--csv", "x.csv", "--topic-prefix", "p"}
                                   << "--topic-prefix needs --mqtt.";
+    const QStringList text = {"capture", "--port", "COM1", "--protocol", "text", "--csv", "x.csv"};
+    QTest::newRow("text option of another protocol")
+        << QStringList{"capture", "--port", "COM1", "--protocol", "1", "--csv", "x.csv", "--unit", "g"}
+        << "--pattern, --preset, --line-end, --decimal, --unit, --request and --interval need --protocol text.";
+    QTest::newRow("preset") << text + QStringList{"--preset", "scale"} << "Invalid value: --preset \"scale\" (number, ";
+    QTest::newRow("field of a preset") << text + QStringList{"--preset", "comma-field:0"}
+                                       << "Invalid value: --preset \"comma-field:0\"";
+    QTest::newRow("expression that does not compile")
+        << text + QStringList{"--pattern", "(?<value>\\d+"}
+        << "Invalid value: --pattern \"(?<value>\\d+\" (missing closing parenthesis, position 13)";
+    QTest::newRow("expression without a value group") << text + QStringList{"--pattern", "(\\d+)"}
+                                                      << "Invalid value: --pattern \"(\\d+)\" ((?<value>...))";
+    QTest::newRow("line end") << text + QStringList{"--line-end", "crcr"} << "Invalid value: --line-end \"crcr\"";
+    QTest::newRow("decimal mark") << text + QStringList{"--decimal", "both"} << "Invalid value: --decimal \"both\"";
+    QTest::newRow("request interval") << text + QStringList{"--interval", "86401"}
+                                      << "Invalid value: --interval \"86401\" (0 ... 86400)";
+    QTest::newRow("negative request interval") << text + QStringList{"--interval", "-5"}
+                                               << "Invalid value: --interval \"-5\"";
 }
 
 void TestCommandLine::usageErrors()
@@ -788,6 +811,70 @@ void TestCommandLine::usageErrors()
     QVERIFY2(err.contains(told), qPrintable(err));
     QVERIFY(process.readAllStandardOutput().isEmpty());
     QVERIFY(QDir(folder.path()).isEmpty()); // no file written
+}
+
+void TestCommandLine::textLineOptionsChangeTheStoredSettings_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<TextLineSettings>("expected"); // from the stored ones below
+
+    TextLineSettings stored = TextLineSettings::Defaults();
+    stored.unit = QStringLiteral("g");
+    stored.request = QStringLiteral("P\\r\\n");
+    stored.requestInterval = 5;
+    QTest::newRow("none: the stored settings") << QStringList{} << stored;
+
+    TextLineSettings preset = stored;
+    preset.preset = QStringLiteral("semicolon-field");
+    preset.field = 4;
+    preset.pattern = TextLinePresetExpression(preset.preset, 4);
+    QTest::newRow("preset with a field") << QStringList{"--preset", "semicolon-field:4"} << preset;
+
+    TextLineSettings pattern = stored;
+    pattern.preset.clear();
+    pattern.pattern = QStringLiteral(R"(^W(?<value>\d+)$)");
+    QTest::newRow("the expression wins over the preset")
+        << QStringList{"--preset", "balance", "--pattern", R"(^W(?<value>\d+)$)"} << pattern;
+
+    TextLineSettings all = stored;
+    all.lineEnd = LineEnd::Character;
+    all.endCharacter = QChar(0x03);
+    all.decimalMark = DecimalMark::Comma;
+    all.unit = QStringLiteral("mm");
+    all.request = QStringLiteral(R"(SI\r)");
+    all.requestInterval = 0;
+    QTest::newRow("every other option")
+        << QStringList{"--line-end", R"(\x03)", "--decimal", "comma", "--unit", " mm ", "--request", R"(SI\r)", "--interval", "0"}
+        << all;
+
+    TextLineSettings crlf = stored;
+    crlf.lineEnd = LineEnd::Cr;
+    QTest::newRow("a CR given as a character is the line end CR") << QStringList{"--line-end", R"(\r)"} << crlf;
+    crlf.lineEnd = LineEnd::Lf;
+    QTest::newRow("any case") << QStringList{"--line-end", "LF"} << crlf;
+}
+
+// What the capture hands to the engine of text lines.
+void TestCommandLine::textLineOptionsChangeTheStoredSettings()
+{
+    QFETCH(QStringList, options);
+    QFETCH(TextLineSettings, expected);
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    TextLineSettings settings = TextLineSettings::Defaults();
+    settings.unit = QStringLiteral("g");
+    settings.request = QStringLiteral("P\\r\\n");
+    settings.requestInterval = 5;
+    CommandOptions parsed(QStringLiteral("capture"));
+    QVERIFY(parsed.parse(QStringList{"tavo-connect", "capture"} + options));
+    QCOMPARE(ApplyTextLineOptions(ctx, parsed, settings), QString());
+    QCOMPARE(settings, expected);
+
+    // A usage error leaves the settings as they were.
+    CommandOptions wrong(QStringLiteral("capture"));
+    QVERIFY(wrong.parse(QStringList{"tavo-connect", "capture", "--unit", "kg"} + options + QStringList{"--decimal", "both"}));
+    QVERIFY(!ApplyTextLineOptions(ctx, wrong, settings).isEmpty());
+    QCOMPARE(settings, expected);
 }
 
 void TestCommandLine::unusableStoredSettingsAreUsageErrors_data()
