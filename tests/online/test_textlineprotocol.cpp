@@ -1,6 +1,8 @@
 #include "AppContext.h"
 #include "FakeSeams.h"
 #include "Language.h"
+#include "OnlineSimulatorHost.h"
+#include "SerialPort.h"
 #include "TestEnvironment.h"
 #include "TextLinePresets.h"
 #include "TextLinePreview.h"
@@ -93,6 +95,8 @@ private Q_SLOTS:
     void everyPresetReadsItsSample();
     void presetNames_data();
     void presetNames();
+    void simulatedInstrumentsThroughAPseudoTerminal_data();
+    void simulatedInstrumentsThroughAPseudoTerminal();
 };
 
 void TestTextLineProtocol::readsRealLineForms_data()
@@ -440,6 +444,65 @@ void TestTextLineProtocol::presetNames()
         QCOMPARE(choice->name, name);
         QCOMPARE(choice->field, field);
     }
+}
+
+void TestTextLineProtocol::simulatedInstrumentsThroughAPseudoTerminal_data()
+{
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<int>("lineEnd");
+    QTest::addColumn<QString>("request"); // as typed in the options; empty: values at the interval
+    QTest::addColumn<QStringList>("values");
+
+    QTest::newRow("number, CR") << "number" << int(LineEnd::Cr) << QString() << QStringList{"12,345", "-0,500", "3,000"};
+    QTest::newRow("number and unit, CR LF")
+        << "number-unit" << int(LineEnd::CrLf) << QString() << QStringList{"12,345 mm", "-0,500 mm", "3,000 mm"};
+    QTest::newRow("balance, LF") << "balance" << int(LineEnd::Lf) << QString()
+                                 << QStringList{"12,345 g", "-0,500 g", "3,000 g"};
+    QTest::newRow("comma field 3") << "comma-field:3" << int(LineEnd::CrLf) << QString()
+                                   << QStringList{"12,345 mm", "-0,500 mm", "3,000 mm"};
+    QTest::newRow("semicolon field 2, asked") << "semicolon-field:2" << int(LineEnd::CrLf) << R"(SI\r\n)"
+                                              << QStringList{"12,345 mm", "-0,500 mm", "3,000 mm"};
+}
+
+// The simulator's lines, as the serial port delivers them in its own
+// pieces, read by the program's presets of the same names.
+void TestTextLineProtocol::simulatedInstrumentsThroughAPseudoTerminal()
+{
+    QFETCH(QString, preset);
+    QFETCH(int, lineEnd);
+    QFETCH(QString, request);
+    QFETCH(QStringList, values);
+
+    const QByteArray ends[] = {"\r", "\n", "\r\n"};
+    sim::OnlineSimulatorOptions options;
+    options.engine.protocol = sim::OnlineProtocol::Text;
+    options.engine.textLine = sim::OnlineEngine::textPresetLine(preset).value_or(QByteArray());
+    options.engine.lineEnd = ends[lineEnd];
+    options.engine.values = {12.345, -0.5, 3};
+    options.engine.count = 3;
+    options.engine.intervalMs = 5;
+    options.engine.request = ResolveEscapes(request).toLatin1();
+    sim::OnlineSimulatorHost host(options);
+    QVERIFY2(host.start(), qPrintable(host.errorString()));
+
+    TextLineSettings settings = Settings(preset, LineEnd(lineEnd));
+    settings.request = request;
+    TextLineProtocol protocol(settings, QStringLiteral(","));
+    SerialPort port;
+    port.Settings = settings.portSettings;
+    QVERIFY(port.open(host.devicePath()));
+    QStringList received;
+    for (int asked = 0; asked < 3 && !request.isEmpty(); ++asked)
+        port.Output(QString::fromLatin1(protocol.request()));
+    const auto collected = [&] {
+        received << ValueTexts(protocol.feed(port.Input()));
+        return received.size();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(collected() >= 3, 10000);
+    QCOMPARE(received, values);
+    QCOMPARE(protocol.unreadLines(), 0);
+    port.close();
+    host.stop();
 }
 
 QTEST_GUILESS_MAIN(TestTextLineProtocol)
