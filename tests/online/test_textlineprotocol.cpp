@@ -95,6 +95,9 @@ private Q_SLOTS:
     void everyPresetReadsItsSample();
     void presetNames_data();
     void presetNames();
+    void lineEndsAndEscapes_data();
+    void lineEndsAndEscapes();
+    void escapesRoundTrip();
     void simulatedInstrumentsThroughAPseudoTerminal_data();
     void simulatedInstrumentsThroughAPseudoTerminal();
 };
@@ -444,6 +447,50 @@ void TestTextLineProtocol::presetNames()
         QCOMPARE(choice->name, name);
         QCOMPARE(choice->field, field);
     }
+}
+
+void TestTextLineProtocol::lineEndsAndEscapes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lineEnd"); // -1: refused
+    QTest::addColumn<QString>("character");
+
+    QTest::newRow("cr") << "cr" << int(LineEnd::Cr) << "";
+    QTest::newRow("CRLF") << "CRLF" << int(LineEnd::CrLf) << "";
+    QTest::newRow("Lf") << "Lf" << int(LineEnd::Lf) << "";
+    QTest::newRow("one character") << ";" << int(LineEnd::Character) << ";";
+    QTest::newRow("ETX as an escape") << R"(\x03)" << int(LineEnd::Character) << "\x03";
+    QTest::newRow("a backslash") << R"(\\)" << int(LineEnd::Character) << "\\";
+    QTest::newRow("CR as an escape is CR") << R"(\r)" << int(LineEnd::Cr) << "";
+    QTest::newRow("two characters") << "ab" << -1 << "";
+    QTest::newRow("empty") << "" << -1 << "";
+    QTest::newRow("a broken escape is two characters") << R"(\x0)" << -1 << "";
+}
+
+void TestTextLineProtocol::lineEndsAndEscapes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lineEnd);
+    QFETCH(QString, character);
+
+    const auto parsed = ParseLineEnd(text);
+    QCOMPARE(parsed.has_value(), lineEnd >= 0);
+    if (!parsed)
+        return;
+    QCOMPARE(int(parsed->first), lineEnd);
+    QCOMPARE(parsed->second.isNull() ? QString() : QString(parsed->second), character);
+    // As stored, it reads back the same.
+    QCOMPARE(ParseLineEnd(LineEndText(parsed->first, parsed->second)), parsed);
+}
+
+// Every character survives escaping; what is no escape stays as typed.
+void TestTextLineProtocol::escapesRoundTrip()
+{
+    QString all;
+    for (int c = 0; c < 0x180; ++c)
+        all += QChar(c);
+    QCOMPARE(ResolveEscapes(EscapeText(all)), all);
+    QCOMPARE(ResolveEscapes(QStringLiteral(R"(\q\x4\)")), QStringLiteral(R"(\q\x4\)"));
 }
 
 void TestTextLineProtocol::simulatedInstrumentsThroughAPseudoTerminal_data()
