@@ -25,6 +25,7 @@
 #include "Startup.h"
 #include "StatsCommand.h"
 #include "StopSignals.h"
+#include "TextLineOptions.h"
 #include "Trace.h"
 
 #include <QCoreApplication>
@@ -145,12 +146,6 @@ int NoCommandFirst(const AppContext &ctx, const QStringList &arguments)
                                + QLatin1Char('"'));
 }
 
-QString InvalidValue(const AppContext &ctx, const QString &option, const QString &value, const QString &expected)
-{
-    return QStringLiteral("%1 --%2 \"%3\" (%4)")
-        .arg(CliString(ctx, CliText::InvalidValue, "Invalid value:"), option, value, expected);
-}
-
 // A port name COM1..COM32 or a device path, normalised; empty when it is neither.
 QString CheckedPort(const QString &port)
 {
@@ -255,13 +250,28 @@ int RunCaptureCommand(CommandContext &run, const CommandOptions &options)
     AppContext &ctx = run.ctx;
     if (options.isSet(QStringLiteral("protocol"))) {
         const QString protocol = options.value(QStringLiteral("protocol")).trimmed();
-        if (protocol != QLatin1String("1") && protocol != QLatin1String("2") && protocol != QLatin1String("3"))
-            return UsageError(ctx, InvalidValue(ctx, QStringLiteral("protocol"), protocol, QStringLiteral("1, 2, 3")));
-        ctx.OnlineProtocol = ProtocolFromSetting(QStringLiteral("Protokoll_") + protocol);
+        if (protocol.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0)
+            ctx.OnlineProtocol = TelegramProtocol::TextLines;
+        else if (protocol != QLatin1String("1") && protocol != QLatin1String("2") && protocol != QLatin1String("3"))
+            return UsageError(ctx, InvalidValue(ctx, QStringLiteral("protocol"), protocol, QStringLiteral("1, 2, 3, text")));
+        else
+            ctx.OnlineProtocol = ProtocolFromSetting(QStringLiteral("Protokoll_") + protocol);
     }
     if (ctx.OnlineProtocol == TelegramProtocol::None)
         return UsageError(ctx, CliString(ctx, CliText::NoProtocolGiven,
                                          "No protocol is given. Name one with --protocol or choose one in the online options."));
+    const bool textLines = ctx.OnlineProtocol == TelegramProtocol::TextLines;
+    if (!textLines && HasTextLineOptions(options))
+        return UsageError(ctx, CliString(ctx, CliText::TextLineOptionsWithoutProtocol,
+                                         "--pattern, --preset, --line-end, --decimal, --unit, --request and --interval "
+                                         "need --protocol text."));
+    // What the capture hands to the engine of text lines: the stored settings as the options change them.
+    if (textLines) {
+        if (const QString error = ApplyTextLineOptions(ctx, options, ctx.TextLines); !error.isEmpty())
+            return UsageError(ctx, error);
+        if (!options.isSet(QStringLiteral("parameters")))
+            ctx.OnlineSettings = ctx.TextLines.portSettings;
+    }
     std::optional<MonitoringInputs> monitoring;
     if (options.isSet(QStringLiteral("monitor"))) {
         if (ctx.OnlineProtocol != TelegramProtocol::Protocol2)

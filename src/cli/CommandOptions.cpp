@@ -64,8 +64,10 @@ CommandOptions::CommandOptions(const QString &command)
             QStringLiteral("N"));
         add(QStringLiteral("json"), QStringLiteral("Print one JSON object instead of the table."));
     } else if (command == QLatin1String("capture")) {
-        add(QStringLiteral("protocol"), QStringLiteral("Telegram protocol 1, 2 or 3. Default: the settings."),
-            QStringLiteral("1|2|3"));
+        add(QStringLiteral("protocol"),
+            QStringLiteral("Telegram protocol 1, 2 or 3, or text: one line of text per value, read as the options below "
+                           "say. Default: the settings."),
+            QStringLiteral("1|2|3|text"));
         add(QStringLiteral("parameters"),
             QStringLiteral("Port parameters such as 9600,n,8,1. Default: the settings, else 9600,n,8,1."),
             QStringLiteral("baud,parity,data,stop"));
@@ -84,6 +86,26 @@ CommandOptions::CommandOptions(const QString &command)
         add(QStringLiteral("monitor"),
             QStringLiteral("Protocol 2: watch the limits stored by the online window, with its actions and log file; "
                            "each event is told on stderr."));
+        // The text-line protocol; each defaults to the online options' page "Text lines".
+        add(QStringLiteral("preset"),
+            QStringLiteral("Text lines: a common form of line, which fills the expression: number, number-unit, "
+                           "balance (\"ST,GS,+  12.345 g\"), comma-field:N or semicolon-field:N (the Nth field)."),
+            QStringLiteral("NAME"));
+        add(QStringLiteral("pattern"),
+            QStringLiteral("Text lines: a regular expression with a group named value and optionally one named unit, "
+                           "e.g. \"^W(?<value>[-+]?[0-9.]+) *(?<unit>g)$\"; it replaces the preset's."),
+            QStringLiteral("RE"));
+        add(QStringLiteral("line-end"),
+            QStringLiteral("Text lines: what ends a line: cr, lf, crlf or one character (also as an escape such as \\x03)."),
+            QStringLiteral("cr|lf|crlf|CHAR"));
+        add(QStringLiteral("decimal"), QStringLiteral("Text lines: the instrument's decimal mark."),
+            QStringLiteral("point|comma|any"));
+        add(QStringLiteral("unit"), QStringLiteral("Text lines: the unit of a line that has none."), QStringLiteral("U"));
+        add(QStringLiteral("request"),
+            QStringLiteral("Text lines: what asks the instrument for a value, with \\r \\n \\t \\xHH escapes."),
+            QStringLiteral("TEXT"));
+        add(QStringLiteral("interval"),
+            QStringLiteral("Text lines: seconds between two requests, 0 to 86400."), QStringLiteral("SECONDS"));
     }
 }
 

@@ -17,6 +17,12 @@ QString CliString(const AppContext &ctx, int index, const char *english)
     return text.isEmpty() ? QString::fromUtf8(english) : text;
 }
 
+QString InvalidValue(const AppContext &ctx, const QString &option, const QString &value, const QString &expected)
+{
+    return QStringLiteral("%1 --%2 \"%3\" (%4)")
+        .arg(CliString(ctx, CliText::InvalidValue, "Invalid value:"), option, value, expected);
+}
+
 void PrintOut(const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stdout);

@@ -42,10 +42,14 @@ inline constexpr int PrefixWithoutBroker = 921;
 inline constexpr int MonitorNeedsProtocol2 = 922;
 inline constexpr int CommandFirst = 931;
 inline constexpr int Present = 932;
+inline constexpr int TextLineOptionsWithoutProtocol = 849;
 }
 
 // A language text, or the English fallback when no module holds it.
 QString CliString(const AppContext &ctx, int index, const char *english);
+
+// "Invalid value: --option "value" (expected)"
+QString InvalidValue(const AppContext &ctx, const QString &option, const QString &value, const QString &expected);
 
 // Writes to stdout or stderr in the system's encoding, flushed at once.
 void PrintOut(const QString &text);

@@ -9,6 +9,7 @@
 #include "StatisticsSettings.h"
 #include "TelegramProtocol.h"
 #include "Version.h"
+#include "TextLineSettings.h"
 
 #include <QString>
 
@@ -78,6 +79,7 @@ struct AppContext
     // The desktop portal's token for the permission to type it keeps; empty: none.
     QString KeystrokeRestoreToken;               // [Keystrokes]
     StatisticsSettings Statistics;               // [Statistik]
+    TextLineSettings TextLines = TextLineSettings::Defaults(); // [TextLines]
 
     // Serial ports and the memory-module device table
     PortTable PortList;

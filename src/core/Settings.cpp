@@ -4,6 +4,8 @@
 #include "Settings.h"
 
 #include "AppContext.h"
+#include "TextLineExpression.h"
+#include "TextLinePresets.h"
 #include "Trace.h"
 
 #include <QDir>
@@ -145,13 +147,13 @@ public:
         return fallback;
     }
 
-private:
     void rejected(const char *section, const char *key, const QString &stored, const QString &fallback)
     {
         Trace(m_ctx, QStringLiteral("Sub globalData.LoadSettings: ungültiger Wert '%1' in [%2] %3, Standardwert %4 verwendet")
                          .arg(stored, QLatin1String(section), QLatin1String(key), fallback));
     }
 
+private:
     const AppContext &m_ctx;
     QSettings m_store;
 };
@@ -175,6 +177,52 @@ void KeepOwnerOnly(const QString &storeFile)
     if (store.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
         store.close();
 #endif
+}
+
+TextLineSettings ReadTextLines(SettingsReader &in)
+{
+    const char *section = "TextLines";
+    const TextLineSettings defaults = TextLineSettings::Defaults();
+    TextLineSettings lines = defaults;
+
+    lines.preset = in.text(section, "Preset", defaults.preset);
+    if (!lines.preset.isEmpty() && !FindTextLinePreset(lines.preset)) {
+        in.rejected(section, "Preset", lines.preset, QStringLiteral("''"));
+        lines.preset.clear();
+    }
+    lines.field = in.integerIn(section, "Field", defaults.field, 1, TextLineSettings::MaxField);
+    lines.pattern = in.text(section, "Pattern", defaults.pattern);
+    if (!TextLineExpression(lines.pattern).isValid()) {
+        in.rejected(section, "Pattern", lines.pattern, defaults.pattern);
+        lines.preset = defaults.preset;
+        lines.field = defaults.field;
+        lines.pattern = defaults.pattern;
+    }
+    const QString defaultEnd = LineEndText(defaults.lineEnd, defaults.endCharacter);
+    const QString lineEnd = in.text(section, "LineEnd", defaultEnd);
+    if (const auto end = ParseLineEnd(lineEnd)) {
+        lines.lineEnd = end->first;
+        lines.endCharacter = end->second;
+    } else {
+        in.rejected(section, "LineEnd", lineEnd, defaultEnd);
+    }
+    const QString defaultMark = DecimalMarkText(defaults.decimalMark);
+    const QString mark = in.text(section, "DecimalMark", defaultMark);
+    if (const auto parsed = ParseDecimalMark(mark))
+        lines.decimalMark = *parsed;
+    else
+        in.rejected(section, "DecimalMark", mark, defaultMark);
+    lines.factor = in.real(section, "Factor", defaults.factor);
+    if (lines.factor == 0) { // every value would read 0
+        in.rejected(section, "Factor", QStringLiteral("0"), QStringLiteral("1"));
+        lines.factor = defaults.factor;
+    }
+    lines.unit = in.text(section, "Unit", defaults.unit);
+    lines.request = in.text(section, "Request", defaults.request);
+    lines.requestInterval = in.integerIn(section, "RequestInterval", defaults.requestInterval, 0,
+                                         TextLineSettings::MaxRequestIntervalSeconds);
+    lines.portSettings = in.text(section, "PortSettings", defaults.portSettings);
+    return lines;
 }
 
 } // namespace
@@ -249,6 +297,8 @@ void LoadSettings(AppContext &ctx)
     ctx.Statistics.offline = tolerance(OfflineToleranceKeys);
     ctx.Statistics.online = tolerance(OnlineToleranceKeys);
 
+    ctx.TextLines = ReadTextLines(in);
+
     ctx.ThousandsSeparator = ctx.DecimalChar == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
     if (ctx.NoThousandsSeparator)
         ctx.ThousandsSeparator.clear();
@@ -316,6 +366,18 @@ void SaveSettings(const AppContext &ctx)
     };
     tolerance(OfflineToleranceKeys, ctx.Statistics.offline);
     tolerance(OnlineToleranceKeys, ctx.Statistics.online);
+
+    const TextLineSettings &lines = ctx.TextLines;
+    out.setValue(Key("TextLines", "Preset"), lines.preset);
+    out.setValue(Key("TextLines", "Field"), QString::number(lines.field));
+    out.setValue(Key("TextLines", "Pattern"), lines.pattern);
+    out.setValue(Key("TextLines", "LineEnd"), LineEndText(lines.lineEnd, lines.endCharacter));
+    out.setValue(Key("TextLines", "DecimalMark"), DecimalMarkText(lines.decimalMark));
+    out.setValue(Key("TextLines", "Factor"), real(lines.factor));
+    out.setValue(Key("TextLines", "Unit"), lines.unit);
+    out.setValue(Key("TextLines", "Request"), lines.request);
+    out.setValue(Key("TextLines", "RequestInterval"), QString::number(lines.requestInterval));
+    out.setValue(Key("TextLines", "PortSettings"), lines.portSettings);
     out.sync();
     if (out.status() != QSettings::NoError)
         Trace(ctx, QStringLiteral("Sub globalData.SaveSettings: Einstellungen konnten nicht gespeichert werden"));

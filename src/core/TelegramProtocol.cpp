@@ -8,10 +8,11 @@
 
 namespace {
 
-constexpr std::array<std::pair<TelegramProtocol, const char *>, 3> SettingTexts = {{
+constexpr std::array<std::pair<TelegramProtocol, const char *>, 4> SettingTexts = {{
     {TelegramProtocol::Protocol1, "Protokoll_1"},
     {TelegramProtocol::Protocol2, "Protokoll_2"},
     {TelegramProtocol::Protocol3, "Protokoll_3"},
+    {TelegramProtocol::TextLines, "Protokoll_Text"},
 }};
 
 } // namespace
@@ -40,6 +41,7 @@ std::optional<int> ProtocolNumber(TelegramProtocol protocol)
     case TelegramProtocol::Protocol1: return 1;
     case TelegramProtocol::Protocol2: return 2;
     case TelegramProtocol::Protocol3: return 3;
+    case TelegramProtocol::TextLines:
     case TelegramProtocol::None: break;
     }
     return std::nullopt;

@@ -37,6 +37,11 @@ ValueTextNumber ValueTextNumber::ForOnlineProtocol(TelegramProtocol protocol, co
 {
     if (protocol == TelegramProtocol::Protocol3)
         return ValueTextNumber(decimalChar.isEmpty() ? QStringLiteral(".") : decimalChar, thousandsSeparator, true);
+    if (protocol == TelegramProtocol::TextLines) {
+        ValueTextNumber reader(decimalChar.isEmpty() ? QStringLiteral(".") : decimalChar, QString());
+        reader.m_wholeUnit = true;
+        return reader;
+    }
     if (protocol == TelegramProtocol::Protocol2)
         return ValueTextNumber(QStringLiteral("."), QString());
     return ValueTextNumber(QStringLiteral(".,"), QString());
@@ -92,7 +97,7 @@ std::optional<ValueNumber> ValueTextNumber::read(const QString &valueText) const
         return std::nullopt;
     const qsizetype unitStart = SkipBlanks(text, i);
     qsizetype unitEnd = unitStart;
-    while (unitEnd < text.size() && text.at(unitEnd).isLetter())
+    while (unitEnd < text.size() && (m_wholeUnit ? !IsBlank(text.at(unitEnd)) : text.at(unitEnd).isLetter()))
         ++unitEnd;
 
     bool ok = false;

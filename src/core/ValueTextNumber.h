@@ -33,7 +33,9 @@ public:
 
     // The list values of an online protocol:
     // protocol 1 passes the instrument's text through ("." or ","), protocol 2
-    // writes "." itself, protocol 3 formats with the settings' characters.
+    // writes "." itself, protocol 3 formats with the settings' characters;
+    // text lines write the settings' decimal character, and their unit is
+    // all that follows the number ("°C" and "%" too).
     static ValueTextNumber ForOnlineProtocol(TelegramProtocol protocol, const QString &decimalChar,
                                              const QString &thousandsSeparator);
     // The offline value list: "," when Dezimalpunkt is 1, else "."; no groups.
@@ -45,4 +47,5 @@ private:
     QString m_decimals;
     QString m_thousands;
     bool m_channelPrefix = false;
+    bool m_wholeUnit = false;
 };

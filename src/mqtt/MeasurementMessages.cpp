@@ -96,7 +96,7 @@ QByteArray ValuePayload(const PublishedValue &value)
     payload.insert(QStringLiteral("text"), value.text);
     payload.insert(QStringLiteral("unit"), value.reading ? value.reading->unit : QString());
     payload.insert(QStringLiteral("time"), value.time);
-    payload.insert(QStringLiteral("protocol"), value.protocol ? QJsonValue(*value.protocol) : QJsonValue());
+    payload.insert(QStringLiteral("protocol"), value.protocol);
     payload.insert(QStringLiteral("mode"), value.typed ? QStringLiteral("keys") : QStringLiteral("list"));
     return QJsonDocument(payload).toJson(QJsonDocument::Compact);
 }
@@ -136,4 +136,12 @@ QByteArray EventPayload(qint64 seq, MonitoringEvent event, const QString &logTex
     payload.insert(QStringLiteral("text"), logText.trimmed());
     payload.insert(QStringLiteral("time"), time);
     return QJsonDocument(payload).toJson(QJsonDocument::Compact);
+}
+
+QJsonValue ProtocolJson(TelegramProtocol protocol)
+{
+    if (protocol == TelegramProtocol::TextLines)
+        return QStringLiteral("text");
+    const std::optional<int> number = ProtocolNumber(protocol);
+    return number ? QJsonValue(*number) : QJsonValue();
 }

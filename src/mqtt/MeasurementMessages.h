@@ -3,10 +3,13 @@
 
 #pragma once
 
+#include "TelegramProtocol.h"
+
 #include "MonitoringLog.h"
 #include "ValueTextNumber.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QDateTime>
 #include <QString>
 
@@ -56,7 +59,7 @@ struct PublishedValue
     QString text;                  // the value as the list shows it
     std::optional<ValueNumber> reading;
     QString time;                  // as IsoTimeWithOffset writes it
-    std::optional<int> protocol;   // 1 to 3
+    QJsonValue protocol;           // 1 to 3, "text" for text lines, null for none
     bool typed = false;            // sent as keystrokes, not listed
 };
 QByteArray ValuePayload(const PublishedValue &value);
@@ -65,3 +68,6 @@ QByteArray ValuePayload(const PublishedValue &value);
 QString EventName(MonitoringEvent event);
 // The event with the text its log line carries.
 QByteArray EventPayload(qint64 seq, MonitoringEvent event, const QString &logText, const QString &time);
+
+// The protocol as the payload names it: 1 to 3, "text", or null.
+QJsonValue ProtocolJson(TelegramProtocol protocol);

@@ -84,7 +84,7 @@ MeasurementPublisher::MeasurementPublisher(AppContext &ctx, const MqttSettings &
     , m_ctx(ctx)
     , m_topics(TopicsFor(settings.topicPrefix, PublishedInstrument(ctx), PublishedPort(ctx)))
     , m_reader(ValueTextNumber::ForOnlineProtocol(ctx.OnlineProtocol, ctx.DecimalChar, ctx.ThousandsSeparator))
-    , m_protocol(ProtocolNumber(ctx.OnlineProtocol))
+    , m_protocol(ProtocolJson(ctx.OnlineProtocol))
     , m_client(EndpointFor(settings, m_topics.status))
 {
     connect(&m_client, &MqttClient::stateChanged, this, &MeasurementPublisher::traceState);

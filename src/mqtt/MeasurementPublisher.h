@@ -55,7 +55,7 @@ private:
     AppContext &m_ctx;
     const MeasurementTopics m_topics;
     const ValueTextNumber m_reader;
-    const std::optional<int> m_protocol;
+    const QJsonValue m_protocol;
     MqttClient m_client;
     qint64 m_seq = 0;
     IsoTimeText m_isoTime;

@@ -15,6 +15,7 @@
 #include "PortReconnector.h"
 #include "SampleTiming.h"
 #include "SerialPort.h"
+#include "TextLineProtocol.h"
 #include "TextRoutines.h"
 #include "Trace.h"
 #include "Waits.h"
@@ -77,6 +78,7 @@ OnlineSession::OnlineSession(AppContext &ctx, SerialPort &port, QObject *parent)
     m_wakeupTimer.setObjectName(QStringLiteral("TimerWakup"));
     m_wakeupTimer.setInterval(WakeupIntervalMs);
     connect(&m_wakeupTimer, &QTimer::timeout, this, &OnlineSession::wakeupTimerFired);
+    connect(&m_requestTimer, &QTimer::timeout, this, &OnlineSession::requestValue);
 
     m_log.setListener([this](MonitoringEvent event, const QString &text) { Q_EMIT monitoringEvent(event, text); });
 
@@ -94,6 +96,7 @@ OnlineSession::~OnlineSession() = default;
 void OnlineSession::start(bool resetDevice)
 {
     m_ending = false;
+    applyProtocolSettings();
     if (resetDevice && m_ctx.OnlineProtocol == TelegramProtocol::Protocol2)
         command(DeviceCommand::Reset);
     m_receiveTimer.start();
@@ -103,6 +106,43 @@ void OnlineSession::stopReceiving()
 {
     m_ending = true;
     m_receiveTimer.stop();
+    m_requestTimer.stop();
+}
+
+void OnlineSession::applyProtocolSettings()
+{
+    m_requestTimer.stop();
+    if (m_ctx.OnlineProtocol != TelegramProtocol::TextLines) {
+        m_textLines.reset();
+        return;
+    }
+    m_textLines = std::make_unique<TextLineProtocol>(m_ctx.TextLines, m_ctx.DecimalChar);
+    Q_EMIT unreadLinesChanged(0);
+    if (asksForValues() && m_textLines->requestIntervalSeconds() > 0) {
+        m_requestTimer.setInterval(m_textLines->requestIntervalSeconds() * 1000);
+        m_requestTimer.start();
+    }
+}
+
+void OnlineSession::requestValue()
+{
+    if (asksForValues())
+        send(QString::fromLatin1(m_textLines->request()));
+}
+
+bool OnlineSession::asksForValues() const
+{
+    return m_textLines && !m_textLines->request().isEmpty();
+}
+
+qint64 OnlineSession::unreadLines() const
+{
+    return m_textLines ? m_textLines->unreadLines() : 0;
+}
+
+QStringList OnlineSession::recentTextLines() const
+{
+    return m_textLines ? m_textLines->recentLines() : QStringList();
 }
 
 bool OnlineSession::receiving() const
@@ -241,7 +281,21 @@ void OnlineSession::tick()
 
 void OnlineSession::receive(const QString &arrived)
 {
-    m_receiver.parse(arrived);
+    if (m_textLines)
+        takeTextLines(arrived);
+    else
+        m_receiver.parse(arrived);
+}
+
+void OnlineSession::takeTextLines(const QString &arrived)
+{
+    const qint64 unread = m_textLines->unreadLines();
+    for (const TextLineValue &value : m_textLines->feed(arrived))
+        takeListValue(value.valueText);
+    for (const QString &line : m_textLines->takeTraceLines())
+        Trace(m_ctx, line);
+    if (m_textLines->unreadLines() != unread)
+        Q_EMIT unreadLinesChanged(m_textLines->unreadLines());
 }
 
 void OnlineSession::resetTimerFired()
@@ -429,7 +483,14 @@ void OnlineSession::waitForAnswer(int milliseconds)
 
 void OnlineSession::portLost(const QString &reason)
 {
-    m_receiver.parseLastOfLostLine(m_port.Input());
+    // What arrived before the loss is taken; a line it cut off is forgotten,
+    // so it never merges with one that comes after the device returns.
+    if (m_textLines) {
+        takeTextLines(m_port.Input());
+        m_textLines->reset();
+    } else {
+        m_receiver.parseLastOfLostLine(m_port.Input());
+    }
     if (!m_reconnector->waiting())
         return; // the owner chose otherwise meanwhile
     const QString device = m_reconnector->device();

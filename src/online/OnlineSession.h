@@ -27,6 +27,7 @@ class MeasurementList;
 class MeasurementSeries;
 class PortReconnector;
 class SerialPort;
+class TextLineProtocol;
 
 // What a series start answers: started, or the language text that says why
 // not; the interval text as it was read (with "." for ",").
@@ -76,6 +77,9 @@ public:
     // Starts the receive step; for the second protocol the instrument is
     // reset first, as at every start, unless resetDevice is false.
     void start(bool resetDevice = true);
+    // The protocol and its settings as the context holds them now (the
+    // options were applied): the text lines are read anew.
+    void applyProtocolSettings();
     // Stops receiving (the program ends, or the owner takes the port); no
     // value is listed from then on.
     void stopReceiving();
@@ -100,6 +104,8 @@ public:
     // The desktop's way of typing; null: none. Kept until replaced.
     void setKeystrokeBackend(std::unique_ptr<KeystrokeBackend> backend);
     bool hasKeystrokeBackend() const { return m_keystrokesReady; }
+    // Asks an instrument of text lines for a value, when it is asked at all.
+    void requestValue();
     // cmdDelAkt: deletes row (nothing for a row outside the list); returns
     // the row to select afterwards, -1 for none.
     int deleteLine(int row);
@@ -154,6 +160,11 @@ public:
     bool disturbanceActive() const;
     const TelegramReceiver &receiver() const { return m_receiver; }
     const DeviceValue &lastDeviceValue() const { return m_last; }
+    // Text lines: those that gave no value, the latest received (for the
+    // options' preview), and whether the instrument is asked for values.
+    qint64 unreadLines() const;
+    QStringList recentTextLines() const;
+    bool asksForValues() const;
     PortReconnector &reconnector() { return *m_reconnector; }
     // The timers, for owners that show or stop them.
     QTimer &receiveTimer() { return m_receiveTimer; }
@@ -191,6 +202,8 @@ Q_SIGNALS:
     void deviceBack(const QString &device);
     // The owner ended the wait for the device.
     void deviceWaitEnded();
+    // Text lines that gave no value, in all.
+    void unreadLinesChanged(qint64 count);
 
 private:
     friend class DeviceControl;
@@ -219,6 +232,7 @@ private:
 
     // The receiver's findings.
     void takeListValue(const QString &valueText);
+    void takeTextLines(const QString &arrived);
     void takeDeviceValue(const QString &valueText);
     void takeZeroOffset(bool active);
     void takeStatusReply(const std::optional<QString> &version);
@@ -235,6 +249,8 @@ private:
     QTimer m_receiveTimer;
     QTimer m_resetTimer;
     QTimer m_wakeupTimer;
+    QTimer m_requestTimer;
+    std::unique_ptr<TextLineProtocol> m_textLines;
     std::unique_ptr<PortReconnector> m_reconnector;
     MonitoringLog m_log;
     SampleTiming m_timing;

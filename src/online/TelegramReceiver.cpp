@@ -77,6 +77,7 @@ void TelegramReceiver::parse(const QString &arrived)
         case TelegramProtocol::Protocol1: ParseProtocol1(); break;
         case TelegramProtocol::Protocol2: ParseProtocol2(); break;
         case TelegramProtocol::Protocol3: ParseProtocol3(); break;
+        case TelegramProtocol::TextLines: // read by their own protocol
         case TelegramProtocol::None: break;
         }
     }

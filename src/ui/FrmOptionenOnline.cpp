@@ -7,6 +7,8 @@
 #include "DesktopKeystrokes.h"
 #include "MqttOptionsPage.h"
 #include "SerialDeviceChooser.h"
+#include "TextLinePreview.h"
+#include "TextLinesOptionsPage.h"
 #include "WindowParts.h"
 
 #include <QCheckBox>
@@ -127,6 +129,8 @@ void FrmOptionenOnline::buildControls()
     tabPages = Named(new QTabWidget(this), QStringLiteral("tabPages"));
     tabPages->addTab(instrumentPage, QString());
     tabPages->addTab(mqttPage, QString());
+    textLinesPage = new TextLinesOptionsPage(m_ctx);
+    tabPages->addTab(textLinesPage, QString());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabPages);
     layout->addLayout(buttons);
@@ -140,6 +144,8 @@ void FrmOptionenOnline::buildControls()
     connect(chkSendUnit, &QCheckBox::toggled, this, [this](bool on) { m_ctx.SendKeyUnit = on; });
     connect(chkSendAR, &QCheckBox::toggled, this, [this](bool on) { m_ctx.SendKeyAR = on; });
     connect(cmdOK, &QPushButton::clicked, this, &FrmOptionenOnline::cmdOK_Click);
+    connect(textLinesPage, &TextLinesOptionsPage::portSettingsChanged, this,
+            &FrmOptionenOnline::textLinePortSettingsChanged);
 }
 
 void FrmOptionenOnline::FrmOptionenOnlineLaden()
@@ -154,6 +160,7 @@ void FrmOptionenOnline::FrmOptionenOnlineLaden()
     Label1[2]->setText(Caption(ctx, 624, QStringLiteral("Schnittstellenparameter:")));
     tabPages->setTabText(0, Caption(ctx, 889, QStringLiteral("Schnittstelle und Gerät")));
     tabPages->setTabText(1, Caption(ctx, 890, QStringLiteral("MQTT-Broker")));
+    tabPages->setTabText(2, Caption(ctx, TextLineText::ProtocolName, QStringLiteral("Textzeilen")));
     cmdOK->setText(Caption(ctx, 625, QStringLiteral("OK")));
     frmSendkeys->setTitle(Caption(ctx, 677, QStringLiteral("Tastaturausgabe")));
     chkSendEnter->setText(Caption(ctx, 678, QStringLiteral("Enter nach jedem Wert senden")));
@@ -195,6 +202,10 @@ void FrmOptionenOnline::FrmOptionenOnlineLaden()
         lstGeraete[1]->addItem(QLatin1String(device.settings));
         lstGeraete[2]->addItem(QLatin1String(device.protocol));
     }
+    // Any instrument that sends a line of text, with the port settings of its page.
+    lstGeraete[0]->addItem(ctx.Text(TextLineText::ProtocolName));
+    lstGeraete[1]->addItem(textLinesPage->portSettings());
+    lstGeraete[2]->addItem(TextLineProtocolName);
     selectDevice(0);
     // An empty stored name means none was chosen yet, even when the module
     // lacks a device's name.
@@ -202,7 +213,7 @@ void FrmOptionenOnline::FrmOptionenOnlineLaden()
         if (!ctx.OnlineDeviceName.isEmpty() && lstGeraete[0]->item(row)->text() == ctx.OnlineDeviceName)
             selectDevice(row);
     }
-    // All six names show without scrolling.
+    // All names show without scrolling.
     lstGeraete[0]->setMinimumHeight(lstGeraete[0]->sizeHintForRow(0) * lstGeraete[0]->count()
                                     + 2 * lstGeraete[0]->frameWidth());
 
@@ -265,8 +276,16 @@ void FrmOptionenOnline::cmdOK_Click()
         ComboCOM_Port->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_ctx.OnlinePort = ComboCOM_Port->currentText();
     const int row = lstGeraete[1]->currentRow();
+    const bool textLines = row >= 0 && lstGeraete[2]->item(row)->text() == TextLineProtocolName;
+    if (textLinesPage->problem().isEmpty()) {
+        m_ctx.TextLines = textLinesPage->settings();
+    } else if (textLines) {
+        tabPages->setCurrentWidget(textLinesPage);
+        textLinesPage->showProblem();
+        return;
+    }
+    m_ctx.OnlinePort = ComboCOM_Port->currentText();
     if (row >= 0) {
         m_ctx.OnlineDeviceName = lstGeraete[0]->item(row)->text();
         m_ctx.OnlineSettings = lstGeraete[1]->item(row)->text();
@@ -293,6 +312,16 @@ void FrmOptionenOnline::deviceAssigned(const QString &portName)
     // The port in use now means another device: open that one.
     if (portName == m_ctx.OnlinePort && m_ctx.OnlinePort != NoPort)
         m_host.applyOnlinePort();
+}
+
+void FrmOptionenOnline::textLinePortSettingsChanged(const QString &portSettings)
+{
+    const int row = lstGeraete[2]->count() - 1;
+    if (row < 0)
+        return;
+    lstGeraete[1]->item(row)->setText(portSettings);
+    if (lstGeraete[0]->currentRow() == row)
+        Label1[3]->setText(portSettings);
 }
 
 void FrmOptionenOnline::setVisible(bool visible)

@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class MqttOptionsPage;
+class TextLinesOptionsPage;
 class SerialDeviceChooser;
 struct AppContext;
 
@@ -40,7 +41,8 @@ public:
 
 // The options dialog of the online window: port, instrument (port parameters
 // and telegram protocol), decimal character and the keystroke options on
-// one page, the broker the values are published to on another. OK
+// one page, the broker the values are published to on another, and how an
+// instrument that sends lines of text is read on a third. OK
 // hides it and it keeps its state for the next opening; the close box unloads
 // it (it deletes itself) without applying.
 class FrmOptionenOnline final : public QDialog
@@ -68,9 +70,10 @@ public:
     // Which way the keystrokes take on this desktop.
     QLabel *lblKeystrokeBackend = nullptr;
     QPushButton *cmdOK = nullptr;
-    // The port and instrument page, then the broker page.
+    // The port and instrument page, the broker page, the text-line page.
     QTabWidget *tabPages = nullptr;
     MqttOptionsPage *mqttPage = nullptr;
+    TextLinesOptionsPage *textLinesPage = nullptr;
 
     void lstGeraete_Click();
     void lstGeraete_DblClick();
@@ -85,6 +88,7 @@ private:
     void centreOnScreen();
     void selectDevice(int row);
     void deviceAssigned(const QString &portName);
+    void textLinePortSettingsChanged(const QString &portSettings);
 
     AppContext &m_ctx;
     OnlineOptionsHost &m_host;

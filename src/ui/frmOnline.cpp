@@ -11,6 +11,7 @@
 #include "DisplayTextFit.h"
 #include "FrmMain.h"
 #include "FrmOptionenOnline.h"
+#include "TextLinesOptionsPage.h"
 #include "KeystrokeOutput.h"
 #include "MeasurementLine.h"
 #include "MeasurementList.h"
@@ -108,6 +109,8 @@ void frmOnline::buildMenus()
     mnuExtras = AddMenu(bar, "mnuExtras");
     mnuSettings = AddAction(mnuExtras, "mnuSettings");
     mnuSend = AddAction(mnuExtras, "mnuSend");
+    mnuRequest = AddAction(mnuExtras, "mnuRequest");
+    mnuRequest->setVisible(false);
     mnuSend->setCheckable(true);
     mnuStrich2 = AddSeparator(mnuExtras, "mnuStrich2");
     mnuModus = AddSubMenu(mnuExtras, "mnuModus");
@@ -213,6 +216,7 @@ void frmOnline::buildControls()
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     m_panels = new StatusPanels(statusBar(), 5, m_ctx);
     m_mqttPanel = m_panels->addPermanent(QStringLiteral("StatusBar1_Mqtt"));
+    m_unreadPanel = m_panels->addPermanent(QStringLiteral("StatusBar1_Unread"));
 }
 
 QWidget *frmOnline::buildProductPanel()
@@ -256,6 +260,7 @@ void frmOnline::connectControls()
         mnuSend_Click();
     });
     connect(mnuOffline, &QAction::triggered, this, &frmOnline::mnuOffline_Click);
+    connect(mnuRequest, &QAction::triggered, m_session.get(), &OnlineSession::requestValue);
     connect(mnabout, &QAction::triggered, this, &frmOnline::mnabout_Click);
     connect(mnHelp, &QAction::triggered, this, &frmOnline::mnHelp_Click);
     for (int index = 0; index < int(Toolbar1.size()); ++index)
@@ -277,6 +282,10 @@ void frmOnline::connectSession()
         showPortStatus(m_ctx.Text(840).arg(m_ctx.OnlinePort), m_ctx.Text(844).arg(device) + QLatin1Char('\n') + reason);
     });
     connect(session, &OnlineSession::deviceBack, this, [this] { showPortStatus(m_ctx.OnlinePort, QString()); });
+    connect(session, &OnlineSession::unreadLinesChanged, this, [this](qint64 count) {
+        m_unreadPanel->setVisible(count > 0);
+        m_unreadPanel->setText(m_ctx.Text(847).arg(count));
+    });
     connect(session, &OnlineSession::deviceWaitEnded, this, [this] { showPortStatus(m_ctx.OnlinePort, QString()); });
 }
 
@@ -293,6 +302,7 @@ void frmOnline::applyTexts()
     mnuFileExit->setText(ctx.Text(610));
     mnuExtras->setTitle(ctx.Text(602));
     mnuSend->setText(ctx.Text(676));
+    mnuRequest->setText(ctx.Text(629));
     mnuSettings->setText(ctx.Text(611));
     mnuModus->setTitle(ctx.Text(504));
     mnuOffline->setText(ctx.Text(501));
@@ -354,6 +364,7 @@ void frmOnline::frmOnlineLaden()
     setEnabled(true);
     showWaitFrame(false);
     m_session->start(resetDevice);
+    mnuRequest->setVisible(m_session->asksForValues());
 }
 
 // A small screen gets a smaller window, never one that reaches off it.
@@ -408,6 +419,9 @@ void frmOnline::SetComParametersOnline()
         panel(3)->setText(port);
         panel(4)->setText(device);
     });
+    // The options may have chosen another protocol or other text-line settings.
+    m_session->applyProtocolSettings();
+    mnuRequest->setVisible(m_session->asksForValues());
     m_publishing->apply();
 }
 
@@ -600,6 +614,7 @@ void frmOnline::mnuSettings_Click()
             m_optionsHost = std::make_unique<OnlineWindowHost>(*this, m_windows);
         m_options = new FrmOptionenOnline(m_ctx, *m_optionsHost, this);
     }
+    m_options->textLinesPage->setRecentLines(m_session->recentTextLines());
     m_options->show();
     m_options->raise();
     m_options->activateWindow();

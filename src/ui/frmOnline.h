@@ -57,6 +57,8 @@ public:
     QMenu *mnuExtras = nullptr;
     QAction *mnuSettings = nullptr;
     QAction *mnuSend = nullptr;
+    // Asks an instrument of text lines for a value (shown only for one that is asked).
+    QAction *mnuRequest = nullptr;
     QAction *mnuStrich2 = nullptr;
     QMenu *mnuModus = nullptr;
     QAction *mnuOffline = nullptr;
@@ -162,6 +164,8 @@ private:
     OnlineTrend *m_trend = nullptr;
     OnlinePublishing *m_publishing = nullptr;
     QLabel *m_mqttPanel = nullptr;
+    // Text lines that gave no value; hidden while there are none.
+    QLabel *m_unreadPanel = nullptr;
     QPointer<frmAnzeigeBig> m_bigDisplay;
     QPointer<FrmOptionenOnline> m_options;
     // The list line the column heads were aligned to.

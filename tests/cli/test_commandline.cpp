@@ -5,6 +5,7 @@
 #include "AppContext.h"
 #include "AppWindows.h"
 #include "DeviceControlPanel.h"
+#include "CommandOptions.h"
 #include "Duration.h"
 #include "FakeSeams.h"
 #include "FrmMain.h"
@@ -18,6 +19,8 @@
 #include "PseudoTerminal.h"
 #include "StableDeviceName.h"
 #include "TestEnvironment.h"
+#include "TextLineOptions.h"
+#include "TextLinePresets.h"
 
 #include <QAction>
 #include <QFile>
@@ -176,6 +179,8 @@ private Q_SLOTS:
     void captureGivesTheListLines();
     void captureContinuesAnExistingFile();
     void captureRecordsEqualTheWindowsSave();
+    void captureReadsTextLines_data();
+    void captureReadsTextLines();
     void captureMonitorsAsTheWindowDoes();
     void stopSignalLeavesACompleteFile_data();
     void stopSignalLeavesACompleteFile();
@@ -189,6 +194,8 @@ private Q_SLOTS:
     void refusedBrokerDoesNotStopTheCapture();
     void usageErrors_data();
     void usageErrors();
+    void textLineOptionsChangeTheStoredSettings_data();
+    void textLineOptionsChangeTheStoredSettings();
     void unusableStoredSettingsAreUsageErrors_data();
     void unusableStoredSettingsAreUsageErrors();
     void missingDeviceIsAPortFailure_data();
@@ -475,6 +482,60 @@ void TestCommandLine::captureGivesTheListLines()
         QCOMPARE(online.ackCount() >= fields.size(), !noAck);
     if (noAck)
         QCOMPARE(online.ackCount(), 0);
+}
+
+void TestCommandLine::captureReadsTextLines_data()
+{
+    QTest::addColumn<QByteArray>("line");    // as the instrument sends it, {value} its place
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<QStringList>("options"); // what the capture is told of them
+    QTest::addColumn<QStringList>("fields");  // the records' value fields
+
+    QTest::newRow("balance") << QByteArray("ST,GS,{value:9} g") << QByteArray("\r\n")
+                             << QStringList{"--preset", "balance"} << QStringList{"12,340;g", "-1,500;g"};
+    QTest::newRow("bare number, CR") << QByteArray("{value}") << QByteArray("\r")
+                                     << QStringList{"--preset", "number", "--line-end", "cr", "--unit", "mm"}
+                                     << QStringList{"12,340;mm", "-1,500;mm"};
+    QTest::newRow("third field, decimal comma, LF")
+        << QByteArray("7;A;{value,};OK") << QByteArray("\n")
+        << QStringList{"--preset", "semicolon-field:3", "--line-end", "lf", "--decimal", "comma"}
+        << QStringList{"12,340", "-1,500"};
+    QTest::newRow("own expression with a unit")
+        << QByteArray("M1:{value} N") << QByteArray("\r\n")
+        << QStringList{"--pattern", "^M1:(?<value>[-+0-9.]+) (?<unit>N)$"} << QStringList{"12,340;N", "-1,500;N"};
+}
+
+// An instrument that sends a line of text per value, captured as the
+// online window lists it.
+void TestCommandLine::captureReadsTextLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, fields);
+
+    sim::OnlineSimulatorOptions instrument = Instrument(sim::OnlineProtocol::Text, 50, {12.34, -1.5});
+    instrument.engine.textLine = line;
+    instrument.engine.lineEnd = lineEnd;
+    sim::OnlineSimulatorHost online(instrument);
+    QVERIFY2(StartOn(online, QStringLiteral("COM2")), qPrintable(online.errorString()));
+    StoreSetting(QStringLiteral("settings/KommaChar"), QStringLiteral(","));
+
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("lines.csv"));
+    const CliResult capture = RunCli(QStringList{QStringLiteral("capture"), QStringLiteral("--port"), QStringLiteral("COM2"),
+                                                 QStringLiteral("--protocol"), QStringLiteral("text"), QStringLiteral("--csv"),
+                                                 csv, QStringLiteral("--count"), QStringLiteral("2")}
+                                         + options,
+                                     env());
+    QVERIFY2(capture.exitCode == 0, qPrintable(capture.err));
+    const QStringList records = Lines(ReadFile(csv));
+    QCOMPARE(records.size(), fields.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const auto record = StampedRecord.match(records.at(i));
+        QVERIFY2(record.hasMatch(), qPrintable(records.at(i)));
+        QCOMPARE(record.captured(1), QStringLiteral("%1;").arg(i + 1, 5, 10, QLatin1Char('0')) + fields.at(i));
+    }
 }
 
 // The same values through the online window, saved, and through a capture
@@ -954,6 +1015,24 @@ void TestCommandLine::usageErrors_data()
     QTest::newRow("monitor without device control")
         << QStringList{"capture", "--port", "COM1", "--protocol", "3", "--csv", "x.csv", "--monitor"}
         << "--monitor watches the instruments of the second protocol only.";
+    const QStringList text = {"capture", "--port", "COM1", "--protocol", "text", "--csv", "x.csv"};
+    QTest::newRow("text option of another protocol")
+        << QStringList{"capture", "--port", "COM1", "--protocol", "1", "--csv", "x.csv", "--unit", "g"}
+        << "--pattern, --preset, --line-end, --decimal, --unit, --request and --interval need --protocol text.";
+    QTest::newRow("preset") << text + QStringList{"--preset", "scale"} << "Invalid value: --preset \"scale\" (number, ";
+    QTest::newRow("field of a preset") << text + QStringList{"--preset", "comma-field:0"}
+                                       << "Invalid value: --preset \"comma-field:0\"";
+    QTest::newRow("expression that does not compile")
+        << text + QStringList{"--pattern", "(?<value>\\d+"}
+        << "Invalid value: --pattern \"(?<value>\\d+\" (missing closing parenthesis, position 13)";
+    QTest::newRow("expression without a value group") << text + QStringList{"--pattern", "(\\d+)"}
+                                                      << "Invalid value: --pattern \"(\\d+)\" ((?<value>...))";
+    QTest::newRow("line end") << text + QStringList{"--line-end", "crcr"} << "Invalid value: --line-end \"crcr\"";
+    QTest::newRow("decimal mark") << text + QStringList{"--decimal", "both"} << "Invalid value: --decimal \"both\"";
+    QTest::newRow("request interval") << text + QStringList{"--interval", "86401"}
+                                      << "Invalid value: --interval \"86401\" (0 ... 86400)";
+    QTest::newRow("negative request interval") << text + QStringList{"--interval", "-5"}
+                                               << "Invalid value: --interval \"-5\"";
 }
 
 void TestCommandLine::usageErrors()
@@ -972,6 +1051,70 @@ void TestCommandLine::usageErrors()
     QVERIFY2(err.contains(told), qPrintable(err));
     QVERIFY(process.readAllStandardOutput().isEmpty());
     QVERIFY(QDir(folder.path()).isEmpty()); // no file written
+}
+
+void TestCommandLine::textLineOptionsChangeTheStoredSettings_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<TextLineSettings>("expected"); // from the stored ones below
+
+    TextLineSettings stored = TextLineSettings::Defaults();
+    stored.unit = QStringLiteral("g");
+    stored.request = QStringLiteral("P\\r\\n");
+    stored.requestInterval = 5;
+    QTest::newRow("none: the stored settings") << QStringList{} << stored;
+
+    TextLineSettings preset = stored;
+    preset.preset = QStringLiteral("semicolon-field");
+    preset.field = 4;
+    preset.pattern = TextLinePresetExpression(preset.preset, 4);
+    QTest::newRow("preset with a field") << QStringList{"--preset", "semicolon-field:4"} << preset;
+
+    TextLineSettings pattern = stored;
+    pattern.preset.clear();
+    pattern.pattern = QStringLiteral(R"(^W(?<value>\d+)$)");
+    QTest::newRow("the expression wins over the preset")
+        << QStringList{"--preset", "balance", "--pattern", R"(^W(?<value>\d+)$)"} << pattern;
+
+    TextLineSettings all = stored;
+    all.lineEnd = LineEnd::Character;
+    all.endCharacter = QChar(0x03);
+    all.decimalMark = DecimalMark::Comma;
+    all.unit = QStringLiteral("mm");
+    all.request = QStringLiteral(R"(SI\r)");
+    all.requestInterval = 0;
+    QTest::newRow("every other option")
+        << QStringList{"--line-end", R"(\x03)", "--decimal", "comma", "--unit", " mm ", "--request", R"(SI\r)", "--interval", "0"}
+        << all;
+
+    TextLineSettings crlf = stored;
+    crlf.lineEnd = LineEnd::Cr;
+    QTest::newRow("a CR given as a character is the line end CR") << QStringList{"--line-end", R"(\r)"} << crlf;
+    crlf.lineEnd = LineEnd::Lf;
+    QTest::newRow("any case") << QStringList{"--line-end", "LF"} << crlf;
+}
+
+// What the capture hands to the engine of text lines.
+void TestCommandLine::textLineOptionsChangeTheStoredSettings()
+{
+    QFETCH(QStringList, options);
+    QFETCH(TextLineSettings, expected);
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    TextLineSettings settings = TextLineSettings::Defaults();
+    settings.unit = QStringLiteral("g");
+    settings.request = QStringLiteral("P\\r\\n");
+    settings.requestInterval = 5;
+    CommandOptions parsed(QStringLiteral("capture"));
+    QVERIFY(parsed.parse(QStringList{"tavo-connect", "capture"} + options));
+    QCOMPARE(ApplyTextLineOptions(ctx, parsed, settings), QString());
+    QCOMPARE(settings, expected);
+
+    // A usage error leaves the settings as they were.
+    CommandOptions wrong(QStringLiteral("capture"));
+    QVERIFY(wrong.parse(QStringList{"tavo-connect", "capture", "--unit", "kg"} + options + QStringList{"--decimal", "both"}));
+    QVERIFY(!ApplyTextLineOptions(ctx, wrong, settings).isEmpty());
+    QCOMPARE(settings, expected);
 }
 
 void TestCommandLine::unusableStoredSettingsAreUsageErrors_data()

@@ -5,6 +5,7 @@
 #include "FakeSeams.h"
 #include "Settings.h"
 #include "TestEnvironment.h"
+#include "TextLinePresets.h"
 
 #include <QDir>
 #include <QLocale>
@@ -52,6 +53,10 @@ private Q_SLOTS:
     void commaTextsWrittenByHand();
     void realsReadBackExactly_data();
     void realsReadBackExactly();
+    void textLineExpressionsReadBackExactly_data();
+    void textLineExpressionsReadBackExactly();
+    void badTextLineValuesYieldDefaults_data();
+    void badTextLineValuesYieldDefaults();
 };
 
 void TestSettings::defaultsOfAnEmptyStore()
@@ -88,6 +93,10 @@ void TestSettings::defaultsOfAnEmptyStore()
     QCOMPARE(ctx.OnlineActions, (std::array<QString, 5>{}));
     QCOMPARE(ctx.OnlineLogfile, QStringLiteral("Monitoring.csv")); // the usual name until one is chosen
     QVERIFY(ctx.Statistics == StatisticsSettings()); // no tolerance, single values, nothing entered yet
+    QVERIFY(ctx.TextLines == TextLineSettings::Defaults());
+    QCOMPARE(ctx.TextLines.preset, QStringLiteral("number-unit"));
+    QCOMPARE(ctx.TextLines.lineEnd, LineEnd::CrLf);
+    QCOMPARE(ctx.TextLines.factor, 1.0);
 }
 
 void TestSettings::roundTrip_data()
@@ -139,6 +148,17 @@ void TestSettings::roundTrip()
     // Tolerances stay as typed, also a text that is no number yet.
     saved.Statistics.offline = {QStringLiteral("1204,5"), QStringLiteral("1206.5"), QString(), 5, true};
     saved.Statistics.online = {QString(), QStringLiteral("12,3x"), QStringLiteral("12"), 1, true};
+    saved.TextLines.preset = QStringLiteral("semicolon-field");
+    saved.TextLines.field = 4;
+    saved.TextLines.pattern = TextLinePresetExpression(saved.TextLines.preset, 4);
+    saved.TextLines.lineEnd = LineEnd::Character;
+    saved.TextLines.endCharacter = QChar(0x03);
+    saved.TextLines.decimalMark = DecimalMark::Comma;
+    saved.TextLines.factor = 0.0254;
+    saved.TextLines.unit = QStringLiteral("µm");
+    saved.TextLines.request = QStringLiteral(R"(SI\r\n)");
+    saved.TextLines.requestInterval = 86400;
+    saved.TextLines.portSettings = QStringLiteral("2400,e,7,2");
     SaveSettings(saved);
 
     AppContext loaded(fakes.seams());
@@ -173,6 +193,7 @@ void TestSettings::roundTrip()
     QVERIFY(loaded.Mqtt == saved.Mqtt);
     QCOMPARE(loaded.KeystrokeRestoreToken, saved.KeystrokeRestoreToken);
     QVERIFY(loaded.Statistics == saved.Statistics);
+    QVERIFY(loaded.TextLines == saved.TextLines);
     // The store holds the broker password: only its owner may read it.
     QCOMPARE(QFile::permissions(store.storeFile(QStringLiteral("Tavo Connect")))
                  & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
@@ -415,6 +436,93 @@ void TestSettings::realsReadBackExactly()
     QVERIFY(std::memcmp(&loaded.Agg1Schwenk, &value, sizeof value) == 0);
     const double negative = -value;
     QVERIFY(std::memcmp(&loaded.Agg2Neig, &negative, sizeof negative) == 0);
+}
+
+void TestSettings::textLineExpressionsReadBackExactly_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("request");
+
+    for (const TextLinePreset &preset : TextLinePresets())
+        QTest::newRow(preset.name) << TextLinePresetExpression(QLatin1String(preset.name), 3) << "" << "";
+    QTest::newRow("quotes, commas, semicolons, hashes")
+        << R"x(^"(?<value>[^",;#]+)",'(?<unit>[^']*)';#)x" << R"("in")" << R"(P;#,"\r)";
+    QTest::newRow("blanks at both ends") << R"(  (?<value>\d+)  )" << " mm " << "  ";
+    QTest::newRow("backslashes and escapes") << R"(\\(?<value>\d+)\x02\t\\)" << R"(\)" << R"(\x1b\\n)";
+    QTest::newRow("as the store writes a variant") << "@Variant((?<value>1))" << "@String" << "@";
+    QTest::newRow("characters beyond ASCII") << QString::fromUtf8("(?<value>\\d+)\\s*(?<unit>µm|°C|€)") << "°C" << "ä";
+    QTest::newRow("control characters") << QStringLiteral("(?<value>\\d+)\r\n\t") + QChar(0x01) << QString(QChar(0x7F))
+                                        << QString(QChar(0));
+    QTest::newRow("only blanks") << R"( (?<value>) )" << " " << " ";
+}
+
+// Whatever the user typed comes back as typed, however the store file
+// quotes and escapes it.
+void TestSettings::textLineExpressionsReadBackExactly()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, unit);
+    QFETCH(QString, request);
+    TemporarySettings store;
+    FakeSeams fakes;
+    AppContext saved(fakes.seams());
+    saved.TextLines.preset.clear();
+    saved.TextLines.pattern = pattern;
+    saved.TextLines.unit = unit;
+    saved.TextLines.request = request;
+    SaveSettings(saved);
+
+    AppContext loaded(fakes.seams());
+    LoadSettings(loaded);
+    QCOMPARE(loaded.TextLines.pattern, pattern);
+    QCOMPARE(loaded.TextLines.unit, unit);
+    QCOMPARE(loaded.TextLines.request, request);
+    QVERIFY(loaded.TextLines == saved.TextLines);
+}
+
+void TestSettings::badTextLineValuesYieldDefaults_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("traceMentions");
+    QTest::addColumn<QString>("preset"); // as loaded
+
+    const QString standard = DefaultTextLinePreset;
+    QTest::newRow("expression does not compile") << QByteArray("Pattern=\"(?<value>\\\\d+\"\n") << "Pattern" << standard;
+    QTest::newRow("expression without a value group") << QByteArray("Pattern=(?<number>\\\\d+)\n") << "Pattern" << standard;
+    QTest::newRow("empty expression") << QByteArray("Pattern=\n") << "Pattern" << standard;
+    QTest::newRow("line end of two characters") << QByteArray("LineEnd=;;\n") << "LineEnd" << standard;
+    QTest::newRow("line end empty") << QByteArray("LineEnd=\n") << "LineEnd" << standard;
+    QTest::newRow("decimal mark is a word") << QByteArray("DecimalMark=both\n") << "DecimalMark" << standard;
+    QTest::newRow("factor 0") << QByteArray("Factor=0\n") << "Factor" << standard;
+    QTest::newRow("factor is a word") << QByteArray("Factor=inch\n") << "Factor" << standard;
+    QTest::newRow("interval beyond a day") << QByteArray("RequestInterval=86401\n") << "RequestInterval" << standard;
+    QTest::newRow("negative interval") << QByteArray("RequestInterval=-1\n") << "RequestInterval" << standard;
+    QTest::newRow("field 0") << QByteArray("Field=0\n") << "Field" << standard;
+    // The expression stays: it was the user's own.
+    QTest::newRow("unknown preset") << QByteArray("Preset=scale\n") << "Preset" << "";
+}
+
+void TestSettings::badTextLineValuesYieldDefaults()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, traceMentions);
+    QFETCH(QString, preset);
+    TemporarySettings store;
+    WriteStore(store, QStringLiteral("Tavo Connect"), "[TextLines]\n" + content + "[Onlinemode]\nPort=COM4\n");
+    QTemporaryDir traceDir;
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    ctx.DebugFilePath = QDir(traceDir.path()).filePath(QStringLiteral("debug.txt"));
+
+    LoadSettings(ctx);
+    TextLineSettings expected = TextLineSettings::Defaults();
+    expected.preset = preset;
+    QVERIFY(ctx.TextLines == expected);
+    QCOMPARE(ctx.OnlinePort, QStringLiteral("COM4"));
+    const QString trace = QString::fromUtf8(ReadFile(ctx.DebugFilePath));
+    QVERIFY2(trace.contains(QStringLiteral("[TextLines] ") + traceMentions), qPrintable(trace));
+    QVERIFY(fakes.messages.shown.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

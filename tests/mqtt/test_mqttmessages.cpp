@@ -185,7 +185,7 @@ private Q_SLOTS:
         published.text = parts->valueText.trimmed();
         published.reading = ValueTextNumber::ForOnlineProtocol(ProtocolFromSetting(protocol), decimal, thousands).read(published.text);
         published.time = QStringLiteral("2026-12-13T14:05:01.250+00:00");
-        published.protocol = protocol.right(1).toInt();
+        published.protocol = ProtocolJson(ProtocolFromSetting(protocol));
         const QJsonObject json = Json(ValuePayload(published));
         QCOMPARE(json.value(QStringLiteral("seq")).toInteger(), 41);
         QCOMPARE(json.value(QStringLiteral("number")).toInteger(), number);

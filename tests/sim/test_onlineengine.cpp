@@ -95,7 +95,13 @@ private Q_SLOTS:
     void pseudoTerminalProtocol2();
     void sendsOnlyWhileThePortIsOpen();
     void keepsSendingOnAnExistingDevice();
+    void textLines_data();
+    void textLines();
+    void textPresets_data();
+    void textPresets();
+    void answersTextRequests();
     void programServesTheDevicePathItPrints();
+    void programServesTextLines();
     void programRejectsMalformedOptions_data();
     void programRejectsMalformedOptions();
     void programHelpNamesEveryOption();
@@ -121,6 +127,8 @@ void TestOnlineEngine::framing_data()
                                        << QByteArray("dmm+9999\n\rdmm-9999\n\r");
     QTest::newRow("protocol 3") << 3 << QList<double>{12.34, -7} << 2
                                 << QByteArray("\x02" "A+0012.34mm\r\x02" "A-0007.00mm\r");
+    QTest::newRow("text lines") << int(OnlineProtocol::Text) << QList<double>{12.345, -0.5, -0.0004} << 3
+                                << QByteArray("+12.345 mm\r\n-0.500 mm\r\n+0.000 mm\r\n");
 }
 
 void TestOnlineEngine::framing()
@@ -440,6 +448,82 @@ void TestOnlineEngine::keepsSendingOnAnExistingDevice()
     host.stop();
 }
 
+void TestOnlineEngine::textLines_data()
+{
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("point") << QByteArray("{value}") << 12.345 << 3 << QByteArray("+12.345");
+    QTest::newRow("comma") << QByteArray("A;{value,};mm") << -12.5 << 2 << QByteArray("A;-12,50;mm");
+    QTest::newRow("padded after the sign") << QByteArray("ST,GS,{value:9} g") << -0.02 << 3 << QByteArray("ST,GS,-   0.020 g");
+    QTest::newRow("wider than the padding") << QByteArray("{value:3}") << 1234.5 << 1 << QByteArray("+1234.5");
+    QTest::newRow("no decimals") << QByteArray("{value}") << 7.6 << 0 << QByteArray("+8");
+    QTest::newRow("rounded to zero has no minus") << QByteArray("{value}") << -0.0004 << 3 << QByteArray("+0.000");
+    QTest::newRow("twice") << QByteArray("{value}/{value,}") << 1.5 << 1 << QByteArray("+1.5/+1,5");
+    QTest::newRow("no placeholder") << QByteArray("READY") << 1.0 << 1 << QByteArray("READY");
+}
+
+void TestOnlineEngine::textLines()
+{
+    QFETCH(QByteArray, pattern);
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QByteArray, line);
+    QCOMPARE(OnlineEngine::textLine(pattern, value, decimals), line);
+}
+
+void TestOnlineEngine::textPresets_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("line"); // of 12.345; empty: no preset
+
+    QTest::newRow("number") << "number" << QByteArray("+12.345");
+    QTest::newRow("number and unit") << "number-unit" << QByteArray("+12.345 mm");
+    QTest::newRow("balance") << "Balance" << QByteArray("ST,GS,+  12.345 g");
+    QTest::newRow("comma field") << "comma-field:3" << QByteArray("F1,F2,+12.345 mm,OK");
+    QTest::newRow("semicolon field 1") << "semicolon-field" << QByteArray("+12,345 mm;OK");
+    QTest::newRow("field 0") << "comma-field:0" << QByteArray();
+    QTest::newRow("field of no field preset") << "balance:2" << QByteArray();
+    QTest::newRow("unknown") << "scale" << QByteArray();
+}
+
+void TestOnlineEngine::textPresets()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, line);
+    const auto pattern = OnlineEngine::textPresetLine(name);
+    QCOMPARE(pattern.has_value(), !line.isEmpty());
+    if (pattern)
+        QCOMPARE(OnlineEngine::textLine(*pattern, 12.345, 3), line);
+}
+
+// Asked, the instrument answers each request, however it is cut, with the
+// next value; it sends none at the interval.
+void TestOnlineEngine::answersTextRequests()
+{
+    OnlineOptions options = Options(OnlineProtocol::Text, {1, 2, 3});
+    options.textLine = "W{value}";
+    options.lineEnd = "\x03";
+    options.decimals = 1;
+    options.request = "SI\r\n";
+    OnlineEngine engine(options);
+    QVERIFY(!engine.timedValueDue());
+    QCOMPARE(engine.nextTimedValue(), QByteArray());
+
+    QCOMPARE(engine.receive("S").reply, QByteArray());
+    QCOMPARE(engine.receive("I\r\nSSI\r\nS").reply, QByteArray("W+1.0\x03W+2.0\x03"));
+    QCOMPARE(engine.receive("I\r").reply, QByteArray());
+    QCOMPARE(engine.receive("\n").reply, QByteArray("W+3.0\x03"));
+    QCOMPARE(engine.commands().size(), 3);
+    QCOMPARE(engine.commands().first().kind, DeviceCommand::RequestValue);
+    // A request cut by a re-plug is forgotten.
+    engine.receive("SI");
+    engine.startLine();
+    QCOMPARE(engine.receive("\r\n").reply, QByteArray());
+}
+
 void TestOnlineEngine::programServesTheDevicePathItPrints()
 {
     QProcess process;
@@ -464,6 +548,46 @@ void TestOnlineEngine::programServesTheDevicePathItPrints()
     QCOMPARE(process.exitCode(), 0);
 }
 
+void TestOnlineEngine::programServesTextLines()
+{
+    QProcess process;
+    process.start(SimulatorProgram(), {QStringLiteral("online"), QStringLiteral("--protocol"), QStringLiteral("text"),
+                                       QStringLiteral("--preset"), QStringLiteral("semicolon-field:2"),
+                                       QStringLiteral("--line-end"), QStringLiteral("lf"), QStringLiteral("--values"),
+                                       QStringLiteral("3.5"), QStringLiteral("--interval"), QStringLiteral("10")});
+    QVERIFY(process.waitForStarted(WaitMs));
+    while (!process.canReadLine() && process.state() == QProcess::Running)
+        process.waitForReadyRead(WaitMs);
+    const QString path = QString::fromLocal8Bit(process.readLine()).trimmed();
+    QSerialPort port(path);
+    QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
+    const QByteArray line = ReadUntil(port, "F1;+3,500 mm;OK\nF1;+3,500 mm;OK\n");
+    QVERIFY2(line.startsWith("F1;+3,500 mm;OK\nF1;+3,500 mm;OK\n"), line.constData());
+    port.close();
+    process.terminate();
+    QVERIFY(process.waitForFinished(WaitMs));
+    QCOMPARE(process.exitCode(), 0);
+
+    // Asked, it answers and logs the request.
+    process.start(SimulatorProgram(), {QStringLiteral("online"), QStringLiteral("--protocol"), QStringLiteral("text"),
+                                       QStringLiteral("--line"), QStringLiteral("W{value:6}g"),
+                                       QStringLiteral("--request"), QStringLiteral("SI\\r\\n"), QStringLiteral("--values"),
+                                       QStringLiteral("-1.5"), QStringLiteral("--decimals"), QStringLiteral("1")});
+    QVERIFY(process.waitForStarted(WaitMs));
+    while (!process.canReadLine() && process.state() == QProcess::Running)
+        process.waitForReadyRead(WaitMs);
+    QSerialPort asked(QString::fromLocal8Bit(process.readLine()).trimmed());
+    QVERIFY2(asked.open(QIODevice::ReadWrite), qPrintable(asked.errorString()));
+    QVERIFY(!asked.waitForReadyRead(300)); // nothing unasked
+    asked.write("SI\r\n");
+    QVERIFY(asked.waitForBytesWritten(WaitMs));
+    QCOMPARE(ReadUntil(asked, "\r\n"), QByteArray("W-  1.5g\r\n"));
+    asked.close();
+    process.terminate();
+    QVERIFY(process.waitForFinished(WaitMs));
+    QVERIFY(process.readAllStandardError().contains(R"(SI\r\n -> "W-  1.5g\r\n")"));
+}
+
 void TestOnlineEngine::programRejectsMalformedOptions_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -485,6 +609,17 @@ void TestOnlineEngine::programRejectsMalformedOptions_data()
                                                    QStringLiteral("2")};
     QTest::newRow("extra argument") << QStringList{QStringLiteral("online"), QStringLiteral("more"),
                                                    QStringLiteral("--protocol"), QStringLiteral("3")};
+    const QStringList text = {QStringLiteral("online"), QStringLiteral("--protocol"), QStringLiteral("text")};
+    QTest::newRow("text option with protocol 1")
+        << QStringList{QStringLiteral("online"), QStringLiteral("--protocol"), QStringLiteral("1"), QStringLiteral("--preset"),
+                       QStringLiteral("number")};
+    QTest::newRow("unknown preset") << text + QStringList{QStringLiteral("--preset"), QStringLiteral("scale")};
+    QTest::newRow("preset and line") << text + QStringList{QStringLiteral("--preset"), QStringLiteral("number"),
+                                                           QStringLiteral("--line"), QStringLiteral("{value}")};
+    QTest::newRow("line without placeholder") << text + QStringList{QStringLiteral("--line"), QStringLiteral("12.5")};
+    QTest::newRow("line end of two characters") << text + QStringList{QStringLiteral("--line-end"), QStringLiteral(";;")};
+    QTest::newRow("decimals 10") << text + QStringList{QStringLiteral("--decimals"), QStringLiteral("10")};
+    QTest::newRow("empty request") << text + QStringList{QStringLiteral("--request"), QString()};
 }
 
 void TestOnlineEngine::programRejectsMalformedOptions()
@@ -507,7 +642,8 @@ void TestOnlineEngine::programHelpNamesEveryOption()
     QCOMPARE(process.exitCode(), 0);
     const QByteArray help = process.readAllStandardOutput();
     for (const char *option : {"--protocol", "--interval", "--values", "--count", "--baud", "--port", "--log",
-                               "--require-ack"})
+                               "--require-ack", "--preset", "--line", "--line-end", "--decimals", "--request", "{value}",
+                               "balance", "semicolon-field"})
         QVERIFY2(help.contains(option), option);
 
     process.start(SimulatorProgram(), {QStringLiteral("--help")});

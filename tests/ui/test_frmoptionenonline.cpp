@@ -13,11 +13,14 @@
 #include "SerialDeviceChooser.h"
 #include "SerialPort.h"
 #include "TestEnvironment.h"
+#include "TextLinesOptionsPage.h"
+#include "TextLinePresets.h"
 #include "WindowParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 
 #include <functional>
@@ -169,6 +174,30 @@ QList<int> Row(int row)
     return {row, row, row};
 }
 
+constexpr int TextLinesRow = 6;
+
+// Chooses a preset as the user does.
+void ChoosePreset(TextLinesOptionsPage &page, const QString &name)
+{
+    const int index = page.cboPreset->findData(name);
+    QVERIFY2(index >= 0, qPrintable(name));
+    page.cboPreset->setCurrentIndex(index);
+    emit page.cboPreset->activated(index);
+}
+
+void tabPagesShow(FrmOptionenOnline &dialog, QWidget &page)
+{
+    dialog.tabPages->setCurrentWidget(&page);
+    QCoreApplication::processEvents();
+}
+
+void TypeInto(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
 } // namespace
 
 class TestFrmOptionenOnline : public QObject
@@ -201,6 +230,15 @@ private Q_SLOTS:
     void namesTheWayTheKeystrokesTake();
     void captionsFitInEveryLanguage_data();
     void captionsFitInEveryLanguage();
+    void textLinePresetFillsExpressionAndSample();
+    void textLineExpressionOfOnesOwn();
+    void textLinesOkAppliesThePage();
+    void textLinesOkRefusesWhatCannotWork_data();
+    void textLinesOkRefusesWhatCannotWork();
+    void textLinePageDoesNotHoldUpOtherInstruments();
+    void textLinesReceivedLatelyAreSamples();
+    void textLinePageFitsInEveryLanguage_data();
+    void textLinePageFitsInEveryLanguage();
 };
 
 void TestFrmOptionenOnline::loadShowsTheStoredChoices_data()
@@ -275,11 +313,12 @@ void TestFrmOptionenOnline::deviceListsByTheTable()
     Online online;
     FrmOptionenOnline &dialog = online.open();
     const AppContext &ctx = online.ctx;
-    QCOMPARE(Entries(dialog.lstGeraete[0]),
-             (QStringList{ctx.Text(700), ctx.Text(701), ctx.Text(702), ctx.Text(704), ctx.Text(703), ctx.Text(720)}));
+    QCOMPARE(Entries(dialog.lstGeraete[0]), (QStringList{ctx.Text(700), ctx.Text(701), ctx.Text(702), ctx.Text(704),
+                                                         ctx.Text(703), ctx.Text(720), ctx.Text(846)}));
     QCOMPARE(Entries(dialog.lstGeraete[1]), (QStringList{"2400,n,7,2", "2400,n,7,2", "2400,n,7,2", "4800,n,7,2", "4800,n,8,2",
-                                                         "9600,n,8,1"}));
-    QCOMPARE(Entries(dialog.lstGeraete[2]), (QStringList{Protocol1, Protocol1, Protocol1, Protocol1, Protocol2, Protocol3}));
+                                                         "9600,n,8,1", "9600,n,8,1"}));
+    QCOMPARE(Entries(dialog.lstGeraete[2]),
+             (QStringList{Protocol1, Protocol1, Protocol1, Protocol1, Protocol2, Protocol3, TextLineProtocolName}));
     QVERIFY(dialog.lstGeraete[0]->isVisible());
     QVERIFY(dialog.lstGeraete[1]->isHidden());
     QVERIFY(dialog.lstGeraete[2]->isHidden());
@@ -363,8 +402,12 @@ void TestFrmOptionenOnline::listClickSynchronises()
     QCOMPARE(dialog.Label1[3]->text(), QStringLiteral("4800,n,7,2"));
     // The keyboard chooses as well.
     QTest::keyClick(dialog.lstGeraete[0], Qt::Key_End);
-    QCOMPARE(SelectedRows(dialog), Row(5));
+    QCOMPARE(SelectedRows(dialog), Row(6));
     QCOMPARE(dialog.Label1[3]->text(), QStringLiteral("9600,n,8,1"));
+    // The text-line instrument shows the port settings of its page as they change.
+    dialog.textLinesPage->cboPortSettings->setCurrentText(QStringLiteral("2400,e,7,1"));
+    QCOMPARE(dialog.Label1[3]->text(), QStringLiteral("2400,e,7,1"));
+    QCOMPARE(dialog.lstGeraete[1]->item(6)->text(), QStringLiteral("2400,e,7,1"));
 
     // Nothing is applied before OK.
     QVERIFY(dialog.isVisible());
@@ -400,6 +443,8 @@ void TestFrmOptionenOnline::okAppliesEverySetting_data()
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("decimalChar");
     QTest::addColumn<QString>("thousands");
+    QTest::newRow("text lines, comma") << 6 << 0 << false << "9600,n,8,1" << TextLineProtocolName << "product panel"
+                                       << "," << ".";
     QTest::newRow("Lumo, comma") << 4 << 0 << false << "4800,n,8,2" << Protocol2 << "device control panel" << "," << ".";
     QTest::newRow("first, point") << 0 << 1 << false << "2400,n,7,2" << Protocol1 << "product panel" << "." << ",";
     QTest::newRow("fourth, comma, /NOKDOT") << 3 << 0 << true << "4800,n,7,2" << Protocol1 << "product panel" << "," << "";
@@ -763,6 +808,226 @@ void TestFrmOptionenOnline::captionsFitInEveryLanguage()
         } else if (qobject_cast<QGroupBox *>(widget)) {
             QVERIFY2(widget->width() >= widget->minimumSizeHint().width(), qPrintable(name));
         }
+    }
+}
+
+void TestFrmOptionenOnline::textLinePresetFillsExpressionAndSample()
+{
+    Online online;
+    online.ctx.DecimalChar = QStringLiteral(",");
+    FrmOptionenOnline &dialog = online.open();
+    TextLinesOptionsPage &page = *dialog.textLinesPage;
+    tabPagesShow(dialog, page);
+
+    ChoosePreset(page, QStringLiteral("balance"));
+    QCOMPARE(page.txtPattern->text(), TextLinePresetExpression(QStringLiteral("balance"), 1));
+    QCOMPARE(page.cboSample->currentText(), QStringLiteral("ST,GS,+  12.345 g"));
+    QCOMPARE(page.lblPreview->text(), QStringLiteral("Value: 12,345    Unit: g"));
+    QVERIFY(!page.spnField->isEnabled());
+
+    // A field preset: the field number chooses the field.
+    ChoosePreset(page, QStringLiteral("semicolon-field"));
+    QVERIFY(page.spnField->isEnabled());
+    page.spnField->setValue(3);
+    QCOMPARE(page.txtPattern->text(), TextLinePresetExpression(QStringLiteral("semicolon-field"), 3));
+    QCOMPARE(page.cboSample->currentText(), QStringLiteral("F1;F2;+12,345 mm;OK"));
+    QCOMPARE(page.lblPreview->text(), QStringLiteral("Value: 12,345    Unit: mm"));
+    QCOMPARE(page.settings().preset, QStringLiteral("semicolon-field"));
+    QCOMPARE(page.settings().field, 3);
+
+    // The factor and the unit show in the preview at once.
+    ChoosePreset(page, QStringLiteral("number"));
+    page.spnFactor->setValue(0.001);
+    page.txtUnit->setText(QStringLiteral("mm"));
+    QCOMPARE(page.lblPreview->text(), QStringLiteral("Value: -0,012345    Unit: mm"));
+}
+
+void TestFrmOptionenOnline::textLineExpressionOfOnesOwn()
+{
+    Online online;
+    online.ctx.DecimalChar = QStringLiteral(".");
+    FrmOptionenOnline &dialog = online.open();
+    TextLinesOptionsPage &page = *dialog.textLinesPage;
+    tabPagesShow(dialog, page);
+
+    TypeInto(page.txtPattern, QStringLiteral(R"(^W(?<value>\d+)$)"));
+    QCOMPARE(page.cboPreset->currentIndex(), -1); // no preset shows it
+    QCOMPARE(page.settings().preset, QString());
+    page.cboSample->setCurrentText(QStringLiteral("W42"));
+    QCOMPARE(page.lblPreview->text(), QStringLiteral("Value: 42    Unit: –"));
+    page.cboSample->setCurrentText(QStringLiteral("X42"));
+    QCOMPARE(page.lblPreview->text(), QStringLiteral("No match: the line does not fit the expression."));
+    QCOMPARE(page.lblPreview->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    // An expression that does not compile says why and where while it is typed.
+    TypeInto(page.txtPattern, QStringLiteral(R"(^W(?<value>\d+$)"));
+    QCOMPARE(page.lblPreview->text(), QStringLiteral("Invalid expression: missing closing parenthesis (at position 16)."));
+    // A control character of a line is written as its escape.
+    TypeInto(page.txtPattern, QStringLiteral(R"(^\x02(?<value>\d+)\x03$)"));
+    page.cboSample->setCurrentText(QStringLiteral(R"(\x027\x03)"));
+    QCOMPARE(page.lblPreview->text(), QStringLiteral("Value: 7    Unit: –"));
+}
+
+void TestFrmOptionenOnline::textLinesOkAppliesThePage()
+{
+    Online online;
+    FrmOptionenOnline &dialog = online.open();
+    TextLinesOptionsPage &page = *dialog.textLinesPage;
+    ClickRow(dialog, TextLinesRow);
+    ChoosePreset(page, QStringLiteral("comma-field"));
+    page.spnField->setValue(2);
+    page.cboLineEnd->setCurrentIndex(page.cboLineEnd->findData(int(LineEnd::Character)));
+    page.txtEndCharacter->setText(QStringLiteral(R"(\x03)"));
+    page.cboDecimalMark->setCurrentIndex(page.cboDecimalMark->findData(int(DecimalMark::Point)));
+    page.spnFactor->setValue(25.4);
+    page.txtUnit->setText(QStringLiteral(" mm "));
+    page.cboPortSettings->setCurrentText(QStringLiteral("4800,n,7,2"));
+    page.txtRequest->setText(QStringLiteral(R"(?\r)"));
+    page.spnRequestInterval->setValue(30);
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(online.recorder.calls, (QStringList{"product panel", "apply port"}));
+    QCOMPARE(online.ctx.OnlineProtocol, TelegramProtocol::TextLines);
+    QCOMPARE(online.ctx.OnlineDeviceName, online.ctx.Text(846));
+    QCOMPARE(online.ctx.OnlineSettings, QStringLiteral("4800,n,7,2"));
+    const TextLineSettings &lines = online.ctx.TextLines;
+    QCOMPARE(lines.preset, QStringLiteral("comma-field"));
+    QCOMPARE(lines.field, 2);
+    QCOMPARE(lines.pattern, TextLinePresetExpression(QStringLiteral("comma-field"), 2));
+    QCOMPARE(lines.lineEnd, LineEnd::Character);
+    QCOMPARE(lines.endCharacter, QChar(0x03));
+    QCOMPARE(lines.decimalMark, DecimalMark::Point);
+    QCOMPARE(lines.factor, 25.4);
+    QCOMPARE(lines.unit, QStringLiteral("mm"));
+    QCOMPARE(lines.portSettings, QStringLiteral("4800,n,7,2"));
+    QCOMPARE(lines.request, QStringLiteral(R"(?\r)"));
+    QCOMPARE(lines.requestInterval, 30);
+
+    // Opened again, the page shows what was applied.
+    online.showAgain();
+    QCOMPARE(page.settings(), lines);
+}
+
+void TestFrmOptionenOnline::textLinesOkRefusesWhatCannotWork_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("endCharacter"); // empty: CR LF
+    QTest::addColumn<QString>("portSettings");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("shown");
+
+    const QString good = TextLinePresetExpression(DefaultTextLinePreset, 1);
+    QTest::newRow("expression that does not compile")
+        << "(?<value>[0-9)" << "" << "9600,n,8,1" << "txtPattern"
+        << "Invalid expression: missing terminating ] for character class (at position 15).";
+    QTest::newRow("expression without a value group") << R"((\d+))" << "" << "9600,n,8,1" << "txtPattern"
+                                                      << "The expression needs a group named value, as in (?<value>...).";
+    QTest::newRow("two end characters") << good << ";;" << "9600,n,8,1" << "txtEndCharacter"
+                                        << "Invalid value: Line end: ;;";
+    QTest::newRow("no end character") << good << "-" << "9600,n,8,1" << "txtEndCharacter" << "Invalid value: Line end: ";
+    QTest::newRow("port settings") << good << "" << "9600,q,8,1" << "cboPortSettings"
+                                   << "Invalid value: Port settings: 9600,q,8,1";
+}
+
+// Nothing is applied and the page says why, with the focus on the field.
+void TestFrmOptionenOnline::textLinesOkRefusesWhatCannotWork()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, endCharacter);
+    QFETCH(QString, portSettings);
+    QFETCH(QString, field);
+    QFETCH(QString, shown);
+    Online online;
+    const TextLineSettings before = online.ctx.TextLines;
+    FrmOptionenOnline &dialog = online.open();
+    TextLinesOptionsPage &page = *dialog.textLinesPage;
+    ClickRow(dialog, TextLinesRow);
+    page.txtPattern->setText(pattern);
+    if (!endCharacter.isEmpty()) {
+        page.cboLineEnd->setCurrentIndex(page.cboLineEnd->findData(int(LineEnd::Character)));
+        page.txtEndCharacter->setText(endCharacter == QLatin1String("-") ? QString() : endCharacter);
+    }
+    page.cboPortSettings->setCurrentText(portSettings);
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.tabPages->currentWidget(), &page);
+    QCOMPARE(page.lblPreview->text(), shown);
+    QCOMPARE(QApplication::focusWidget()->objectName(), field);
+    QVERIFY(online.recorder.calls.isEmpty());
+    QVERIFY(online.ctx.TextLines == before);
+    QVERIFY(online.ctx.OnlineProtocol == TelegramProtocol::None);
+}
+
+// What the page cannot use is kept from the settings, not forced upon another instrument.
+void TestFrmOptionenOnline::textLinePageDoesNotHoldUpOtherInstruments()
+{
+    Online online;
+    const TextLineSettings before = online.ctx.TextLines;
+    FrmOptionenOnline &dialog = online.open();
+    ClickRow(dialog, 0);
+    dialog.textLinesPage->txtPattern->setText(QStringLiteral("(unclosed"));
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(ProtocolSetting(online.ctx.OnlineProtocol), Protocol1);
+    QVERIFY(online.ctx.TextLines == before);
+}
+
+void TestFrmOptionenOnline::textLinesReceivedLatelyAreSamples()
+{
+    Online online;
+    online.ctx.DecimalChar = QStringLiteral(",");
+    FrmOptionenOnline &dialog = online.open();
+    TextLinesOptionsPage &page = *dialog.textLinesPage;
+    const QString typed = page.cboSample->currentText();
+    page.setRecentLines({QStringLiteral("\x02+1.5 mm"), QStringLiteral("ERR"), QStringLiteral("+2.25 mm")});
+    QCOMPARE(page.cboSample->count(), 3);
+    QCOMPARE(page.cboSample->itemText(0), QStringLiteral("+2.25 mm")); // the newest first
+    QCOMPARE(page.cboSample->itemText(2), QStringLiteral(R"(\x02+1.5 mm)"));
+    QCOMPARE(page.cboSample->currentText(), typed); // what the user typed stays
+    page.cboSample->setCurrentIndex(0);
+    QCOMPARE(page.lblPreview->text(), QStringLiteral("Value: 2,25    Unit: mm"));
+    page.cboSample->setCurrentIndex(1);
+    QCOMPARE(page.lblPreview->text(), QStringLiteral("No match: the line does not fit the expression."));
+}
+
+void TestFrmOptionenOnline::textLinePageFitsInEveryLanguage_data()
+{
+    captionsFitInEveryLanguage_data();
+}
+
+void TestFrmOptionenOnline::textLinePageFitsInEveryLanguage()
+{
+    QFETCH(QString, language);
+    Online online(language);
+    FrmOptionenOnline &dialog = online.open();
+    TextLinesOptionsPage &page = *dialog.textLinesPage;
+    tabPagesShow(dialog, page);
+    QCOMPARE(dialog.tabPages->tabText(2), online.ctx.Text(846));
+
+    QSet<QChar> mnemonics;
+    for (QLabel *label : page.findChildren<QLabel *>()) {
+        if (label == page.lblPreview)
+            continue;
+        QVERIFY2(!label->text().isEmpty(), qPrintable(label->objectName()));
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+        const qsizetype amp = label->text().indexOf(QLatin1Char('&'));
+        if (amp >= 0) {
+            const QChar key = label->text().at(amp + 1).toLower();
+            QVERIFY2(!mnemonics.contains(key), qPrintable(label->text()));
+            mnemonics.insert(key);
+        }
+    }
+    QCOMPARE(mnemonics.size(), 10);
+    for (int i = 0; i < page.cboPreset->count(); ++i)
+        QVERIFY(!page.cboPreset->itemText(i).isEmpty() && !page.cboPreset->itemText(i).contains(QLatin1String("%1")));
+    QVERIFY(!page.lblPreview->text().isEmpty());
+    QVERIFY2(dialog.width() <= 1000 && dialog.height() <= 720,
+             qPrintable(QStringLiteral("%1 x %2").arg(dialog.width()).arg(dialog.height())));
+    for (QWidget *field : page.findChildren<QWidget *>()) {
+        if (field->isVisible() && field->focusPolicy() != Qt::NoFocus && !qobject_cast<QLabel *>(field))
+            QVERIFY2(!field->accessibleName().isEmpty() || field->parentWidget() != &page, qPrintable(field->objectName()));
     }
 }
 

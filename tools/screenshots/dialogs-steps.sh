@@ -88,6 +88,8 @@ read_module() {
 
 pass() {
     local lang=$1 switch=$2 help=$3 about=$4 extras=$5 options=$6 settingsKey=$7 profile=$8 testKey=$9 statistics=${10}
+    local lang=$1 switch=$2 help=$3 about=$4 extras=$5 options=$6 settingsKey=$7 profile=$8 testKey=$9
+    local presetKey=${10} expressionKey=${11}
     echo "$lang:"
     build/bin/tavo-sim module --device 2 > "$home/module.out" 2>/dev/null &
     local sim=$!
@@ -167,6 +169,16 @@ pass() {
     key "alt+$testKey"
     pause 1.5
     shot "$lang-15b-online-options-broker"
+    # The text-line page with the balance preset and its preview, then an
+    # expression broken by hand: the preview says why and where.
+    key ctrl+Tab
+    key "alt+$presetKey"
+    key Down
+    shot "$lang-15e-online-options-text-lines"
+    key "alt+$expressionKey"
+    key End
+    xdotool type --delay 80 '('
+    shot "$lang-15f-online-options-text-lines-invalid"
     key Escape
     # The window publishing: the broker panel at the right of the status bar.
     pause 2
@@ -218,4 +230,6 @@ pass() {
 
 pass en /ENGLISH h a x o s p n s
 pass de /DEUTSCH h i x o e p v s
+pass en /ENGLISH h a x o s p n p e
+pass de /DEUTSCH h i x o e p v v a
 echo "Screenshots in $out"

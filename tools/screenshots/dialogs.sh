@@ -4,7 +4,8 @@
 
 # Screenshots of every window and dialog of both modes (except the online main
 # window itself; the offline value profile and statistics after a read of
-# device row 3 among them; the online options with their broker page and its connection test, and
+# device row 3 among them; the online options with their broker page and its
+# connection test and their text-line page with its preview, and
 # the window publishing to a local broker and with the broker gone), in English and German, on a private 1024x768 desktop with a
 # window manager. The program runs against the memory-module simulator and is
 # driven by the keyboard a user would use (mnemonics, Tab, Ctrl+S/P/Q):

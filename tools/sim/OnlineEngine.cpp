@@ -3,6 +3,7 @@
 
 #include "OnlineEngine.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -28,6 +29,7 @@ void OnlineEngine::startLine()
     m_opened = false;
     m_partial.clear();
     m_ackMatched = 0;
+    m_requestTail.clear();
     m_awaitingAck = false;
 }
 
@@ -42,6 +44,8 @@ bool OnlineEngine::timedValueDue() const
         return m_on && !m_resting;
     case OnlineProtocol::Three:
         return !(m_options.requireAck && m_awaitingAck);
+    case OnlineProtocol::Text:
+        return m_options.request.isEmpty();
     }
     return false;
 }
@@ -67,7 +71,29 @@ QByteArray OnlineEngine::takeValue()
     const int index = m_valueIndex++;
     const double mm = m_options.values.isEmpty() ? DefaultValue(index)
                                                  : m_options.values.at(index % m_options.values.size());
+    if (m_options.protocol == OnlineProtocol::Text)
+        return textLine(m_options.textLine, mm, m_options.decimals) + m_options.lineEnd;
     return valueTelegram(m_options.protocol, mm, m_zero, m_options.channel);
+}
+
+QByteArray OnlineEngine::textLine(const QByteArray &pattern, double value, int decimals)
+{
+    static const QRegularExpression placeholder(QStringLiteral(R"(\{value(,)?(?::(\d{1,2}))?\})"));
+    const QString text = QString::fromLatin1(pattern);
+    QString line;
+    qsizetype at = 0;
+    for (auto match = placeholder.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        QString magnitude = QString::number(std::abs(value), 'f', decimals);
+        if (found.hasCaptured(1))
+            magnitude.replace(QLatin1Char('.'), QLatin1Char(','));
+        const bool negative = value < 0 && magnitude.contains(QRegularExpression(QStringLiteral("[1-9]")));
+        const int width = found.captured(2).toInt();
+        line += text.mid(at, found.capturedStart() - at) + QLatin1Char(negative ? '-' : '+')
+                + magnitude.rightJustified(width - 1, QLatin1Char(' '));
+        at = found.capturedEnd();
+    }
+    return (line + text.mid(at)).toLatin1();
 }
 
 QByteArray OnlineEngine::valueTelegram(OnlineProtocol protocol, double mm, bool zeroActive, char channel)
@@ -84,6 +110,8 @@ QByteArray OnlineEngine::valueTelegram(OnlineProtocol protocol, double mm, bool 
     }
     case OnlineProtocol::Three:
         return '\x02' + QByteArray(1, channel) + sign + QString::asprintf("%07.2f", std::abs(mm)).toLatin1() + "mm\r";
+    case OnlineProtocol::Text:
+        return textLine(OnlineOptions().textLine, mm, OnlineOptions().decimals) + OnlineOptions().lineEnd;
     }
     return {};
 }
@@ -93,6 +121,30 @@ double OnlineEngine::DefaultValue(int index)
     const double mm = 12.5 * std::sin(2.0 * std::numbers::pi * index / 40.0);
     const double rounded = std::round(mm * 100.0) / 100.0;
     return rounded == 0.0 ? 0.0 : rounded; // no negative zero
+}
+
+std::optional<QByteArray> OnlineEngine::textPresetLine(const QString &text)
+{
+    const QString name = text.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
+    const QString field = text.section(QLatin1Char(':'), 1);
+    if (name == QLatin1String("number") && field.isEmpty())
+        return QByteArray("{value}");
+    if (name == QLatin1String("number-unit") && field.isEmpty())
+        return QByteArray("{value} mm");
+    if (name == QLatin1String("balance") && field.isEmpty())
+        return QByteArray("ST,GS,{value:9} g");
+    const bool comma = name == QLatin1String("comma-field");
+    if (!comma && name != QLatin1String("semicolon-field"))
+        return std::nullopt;
+    bool ok = field.isEmpty();
+    const int number = field.isEmpty() ? 1 : field.toInt(&ok);
+    if (!ok || number < 1 || number > 99)
+        return std::nullopt;
+    QByteArrayList fields;
+    for (int i = 1; i < number; ++i)
+        fields << "F" + QByteArray::number(i);
+    fields << (comma ? "{value} mm" : "{value,} mm") << "OK";
+    return fields.join(comma ? ',' : ';');
 }
 
 DeviceCommand OnlineEngine::CommandKind(const QByteArray &text)
@@ -114,6 +166,10 @@ OnlineReceipt OnlineEngine::receive(QByteArrayView bytes)
     OnlineReceipt receipt;
     if (m_options.protocol == OnlineProtocol::Three) {
         receipt.acks = scanAcks(bytes);
+        return receipt;
+    }
+    if (m_options.protocol == OnlineProtocol::Text) {
+        answerRequests(bytes, receipt);
         return receipt;
     }
     if (m_options.protocol != OnlineProtocol::Two)
@@ -198,6 +254,25 @@ int OnlineEngine::scanAcks(QByteArrayView bytes)
     if (completed > 0)
         m_awaitingAck = false;
     return completed;
+}
+
+void OnlineEngine::answerRequests(QByteArrayView bytes, OnlineReceipt &receipt)
+{
+    const QByteArray &request = m_options.request;
+    if (request.isEmpty())
+        return;
+    for (const char c : bytes) {
+        m_requestTail += c;
+        if (m_requestTail.size() > request.size())
+            m_requestTail.remove(0, 1);
+        if (m_requestTail != request)
+            continue;
+        m_requestTail.clear();
+        const RecognisedCommand command{request, DeviceCommand::RequestValue, takeValue()};
+        receipt.reply += command.reply;
+        receipt.commands.append(command);
+        m_commands.append(command);
+    }
 }
 
 void OnlineEngine::clearRecords()

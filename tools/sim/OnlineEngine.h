@@ -6,12 +6,14 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
 
 #include <optional>
 
 namespace sim {
 
-enum class OnlineProtocol { One = 1, Two = 2, Three = 3 };
+// The three telegram protocols, and an instrument that sends one line of text per value.
+enum class OnlineProtocol { One = 1, Two = 2, Three = 3, Text };
 
 // The device commands of the second protocol, as the program writes them.
 enum class DeviceCommand { RequestValue, Reset, RestOn, RestOff, ActiveOn, ActiveOff, Off, Zero, On, Unknown };
@@ -25,6 +27,13 @@ struct OnlineOptions
     bool requireAck = false;  // protocol 3: send the next value only after the ACK of the last
     char channel = 'A';       // protocol 3: first character of the prefix
     QByteArray status = "LASEMP 0000000 L800 V2.13"; // protocol 2: status reply
+    // Text lines: the line with a placeholder for the value, what ends it,
+    // the decimals of the value, and what asks for a value (empty: values
+    // come at the interval; else only when asked).
+    QByteArray textLine = "{value} mm";
+    QByteArray lineEnd = "\r\n";
+    int decimals = 3;
+    QByteArray request;
 };
 
 // One command line of the second protocol and the bytes that answered it.
@@ -64,6 +73,12 @@ struct OnlineReceipt
 //  3  values STX + channel + sign + the magnitude with at least four integer
 //     digits and two decimals + "mm" + CR: "\x02A+0012.34mm\r". The peer
 //     acknowledges with STX "ACK" ETX; the five bytes may come in pieces.
+//  Text: the line of the options with its placeholder replaced, then the
+//     line end: "ST,GS,{value:9} g" gives "ST,GS,+  12.345 g\r\n". {value} is
+//     the sign and the value with the options' decimals and a decimal point,
+//     {value,} the same with a decimal comma; ":W" pads either to W
+//     characters with blanks after the sign. With a request, each one that
+//     arrives (it may come in pieces) is answered by the next value.
 class OnlineEngine final
 {
 public:
@@ -90,6 +105,11 @@ public:
     // The telegram of one value, as the protocol frames it (without the
     // opening CR LF of protocol 1).
     static QByteArray valueTelegram(OnlineProtocol protocol, double mm, bool zeroActive = false, char channel = 'A');
+    // The line of a text-line instrument for a value, without its line end.
+    static QByteArray textLine(const QByteArray &pattern, double value, int decimals);
+    // The line with its placeholder of a common form: number, number-unit,
+    // balance, comma-field[:N] or semicolon-field[:N] (N 1 to 99).
+    static std::optional<QByteArray> textPresetLine(const QString &name);
     // The default sequence: a slow sine of amplitude 12.5 mm over 40 values,
     // to two decimals.
     static double DefaultValue(int index);
@@ -114,6 +134,7 @@ private:
     QByteArray takeValue();
     RecognisedCommand execute(const QByteArray &text);
     int scanAcks(QByteArrayView bytes);
+    void answerRequests(QByteArrayView bytes, OnlineReceipt &receipt);
 
     OnlineOptions m_options;
     QByteArray m_receivedLog;
@@ -123,6 +144,7 @@ private:
     int m_timedSent = 0;
     int m_acks = 0;
     int m_ackMatched = 0; // bytes of STX "ACK" ETX matched so far
+    QByteArray m_requestTail; // the last bytes received, as long as the text-line request
     bool m_opened = false; // protocol 1: the opening CR LF is out
     bool m_awaitingAck = false;
     bool m_on = true;
