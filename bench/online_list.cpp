@@ -31,7 +31,7 @@ namespace {
 // A smaller count after the list's name gives a quick look at one child (profilers).
 int LineCount = 1'000'000;
 constexpr int Batch = 4096;
-constexpr int Pairs = 3;
+constexpr int Pairs = 5;
 
 // The anchor: what a list needs at the least to show and save its lines.
 class LeanList
