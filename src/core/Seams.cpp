@@ -1,5 +1,10 @@
 #include "Seams.h"
 
+qint64 Clock::msecsSinceEpoch() const
+{
+    return now().toMSecsSinceEpoch();
+}
+
 double Clock::secondsSinceMidnight() const
 {
     const QTime time = now().time();
@@ -9,4 +14,9 @@ double Clock::secondsSinceMidnight() const
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTime();
+}
+
+qint64 SystemClock::msecsSinceEpoch() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
 }

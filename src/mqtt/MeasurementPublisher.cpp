@@ -94,27 +94,28 @@ void MeasurementPublisher::typedValue(const QString &valueText)
     PublishedValue value;
     value.text = valueText.trimmed();
     value.typed = true;
-    publishValue(std::move(value), m_ctx.clock().now());
+    publishValue(std::move(value), m_ctx.clock().msecsSinceEpoch());
 }
 
-QDateTime MeasurementPublisher::listedTime(const QString &stamp)
+qint64 MeasurementPublisher::listedTime(const QString &stamp)
 {
-    const QDateTime now = m_ctx.clock().now();
-    const qint64 second = now.toSecsSinceEpoch();
+    const qint64 now = m_ctx.clock().msecsSinceEpoch();
+    const qint64 second = now >= 0 ? now / 1000 : (now - 999) / 1000;
     if (second != m_nowSecond) {
         m_nowSecond = second;
-        m_nowStamp = TimeStamp(now);
+        m_nowStamp = TimeStamp(QDateTime::fromSecsSinceEpoch(second));
     }
     if (stamp == m_nowStamp)
         return now;
     if (stamp != m_lastStamp) {
         m_lastStamp = stamp;
-        m_lastStampTime = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime time = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        m_lastStampTime = time.isValid() ? std::optional(time.toMSecsSinceEpoch()) : std::nullopt;
     }
-    return m_lastStampTime.isValid() ? m_lastStampTime : now;
+    return m_lastStampTime.value_or(now);
 }
 
-void MeasurementPublisher::publishValue(PublishedValue value, const QDateTime &time)
+void MeasurementPublisher::publishValue(PublishedValue value, qint64 time)
 {
     if (m_finished)
         return;
@@ -129,7 +130,7 @@ void MeasurementPublisher::monitoringEvent(MonitoringEvent event, const QString 
 {
     if (m_finished)
         return;
-    m_client.publish({m_topics.event, EventPayload(++m_seq, event, logText, m_isoTime(m_ctx.clock().now())), false});
+    m_client.publish({m_topics.event, EventPayload(++m_seq, event, logText, m_isoTime(m_ctx.clock().msecsSinceEpoch())), false});
 }
 
 void MeasurementPublisher::finish()
