@@ -643,7 +643,10 @@ void frmOnline::showWaitFrame(bool show)
 
 void frmOnline::SetComParametersOnline()
 {
-    ::SetComParametersOnline(m_ctx, {m_windows.offline().MSComm1, MSComm1}, [this](const QString &port, const QString &device) {
+    // An offline window not built yet has no port open.
+    SerialPort notBuilt;
+    SerialPort &offline = m_windows.hasOffline() ? m_windows.offline().MSComm1 : notBuilt;
+    ::SetComParametersOnline(m_ctx, {offline, MSComm1}, [this](const QString &port, const QString &device) {
         panel(3)->setText(port);
         panel(4)->setText(device);
     });

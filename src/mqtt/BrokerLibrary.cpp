@@ -1,0 +1,20 @@
+#include "BrokerLibrary.h"
+
+#include "ProgramModule.h"
+
+#include <mutex>
+
+const BrokerLibrary *LoadBrokerLibrary(QString *error)
+{
+    static std::once_flag once;
+    static const BrokerLibrary *library = nullptr;
+    static QString reason;
+    std::call_once(once, [] {
+        const auto entry = reinterpret_cast<BrokerLibraryEntry *>(
+            ModuleEntry(QLatin1String(BrokerModuleFile), BrokerModuleEntry, &reason));
+        library = entry ? entry() : nullptr;
+    });
+    if (!library && error)
+        *error = reason;
+    return library;
+}
