@@ -11,6 +11,7 @@ class ListTrendFeed;
 class MeasurementList;
 class MonitoringTrendFeed;
 class TrendPane;
+class TrendPlot;
 struct AppContext;
 
 // The online window's trend plot: the values of the measurement list and of
@@ -36,13 +37,17 @@ public:
     // Shows the plot tab or the panels again.
     void showPlot(bool show);
     bool plotShown() const;
-    TrendPane &pane() { return *m_pane; }
+    // The plot, made now if it was not yet (tests).
+    TrendPane &pane();
     const ListTrendFeed &listFeed() const { return *m_listFeed; }
     const MonitoringTrendFeed &monitoringFeed() const { return *m_monitoringFeed; }
 
     QAction *mnuTrend = nullptr;
 
 private:
+    // Makes the plot on its tab; Qt Charts is loaded then, not with the window.
+    void makePlot();
+    void applyPlotTexts();
     void showLimits();
     void showUnit();
 
@@ -50,7 +55,8 @@ private:
     MeasurementList &m_list;
     ListTrendFeed *m_listFeed = nullptr;
     MonitoringTrendFeed *m_monitoringFeed = nullptr;
-    TrendPane *m_pane = nullptr;
+    TrendPlot *m_plot = nullptr;
+    QWidget *m_plotPage = nullptr;
     QTabWidget *m_tabs = nullptr;
     QToolButton *m_toolButton = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Mnemonic.h"
+
 #include <QIcon>
 #include <QStyle>
 #include <QWidget>
@@ -103,9 +105,6 @@ void TabOrderAsLaidOut(QWidget &container);
 // Mnemonics for every menu title and entry that lacks one, each unique
 // within its menu.
 void GiveMnemonics(QMenuBar *bar);
-
-// Text without its mnemonic marks ("&Save" -> "Save", "&&" -> "&").
-QString WithoutMnemonic(const QString &text);
 
 // The three steps above, after a window's texts are set.
 void PrepareForKeyboardAndScreenReaders(QWidget &window);

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// Text without its mnemonic marks ("&Save" -> "Save", "&&" -> "&").
+QString WithoutMnemonic(const QString &text);

@@ -1,0 +1,10 @@
+#include "TrendPlot.h"
+
+#include "ProgramModule.h"
+
+TrendPlot *MakeTrendPlot(AppContext &ctx, TrendPlot::Axis axis, QWidget *parent, QString *error)
+{
+    const auto entry = reinterpret_cast<TrendPlotEntry *>(
+        ModuleEntry(QLatin1String(TrendPlotModuleFile), TrendPlotModuleEntry, error));
+    return entry ? entry(ctx, axis, parent) : nullptr;
+}
