@@ -32,25 +32,28 @@ QStringList ModuleFolders()
     return {program.path(), QDir::cleanPath(program.filePath(QStringLiteral(TAVO_MODULE_FOLDER)))};
 }
 
-QFunctionPointer ModuleEntry(const QString &fileName, const char *symbol, QString *error)
+QFunctionPointer ModuleEntry(const QString &name, const char *symbol, QString *error)
 {
     // Loaded once; the broker client asks from its own thread too.
     static QMutex mutex;
     static std::map<QString, std::unique_ptr<QLibrary>> modules;
     const QMutexLocker lock(&mutex);
-    std::unique_ptr<QLibrary> &module = modules[fileName];
+    std::unique_ptr<QLibrary> &module = modules[name];
     if (!module) {
+        QStringList reasons;
         for (const QString &folder : ModuleFolders()) {
-            const QString path = QDir(folder).filePath(fileName);
-            if (QFileInfo::exists(path)) {
-                module = std::make_unique<QLibrary>(path);
+            // The platform's prefix and suffix are added ("libNAME.so", "NAME.dll").
+            auto candidate = std::make_unique<QLibrary>(QDir(folder).filePath(name));
+            if (candidate->load()) {
+                module = std::move(candidate);
                 break;
             }
+            reasons.append(candidate->errorString());
         }
         if (!module) {
             if (error)
-                *error = QStringLiteral("%1 not found in %2").arg(fileName, ModuleFolders().join(QStringLiteral(", ")));
-            modules.erase(fileName);
+                *error = reasons.join(QStringLiteral("; "));
+            modules.erase(name);
             return nullptr;
         }
     }

@@ -9,10 +9,10 @@
 // than at every start. A module lies beside the program in the build and in
 // the program's library folder once installed.
 
-// The entry point symbol of the module file name (for example
-// "libtavo_broker.so"); nullptr when the module cannot be loaded or lacks it,
-// with the reason in error. The module stays loaded for the life of the process.
-QFunctionPointer ModuleEntry(const QString &fileName, const char *symbol, QString *error = nullptr);
+// The entry point symbol of the module name (for example "tavo_broker", the
+// file libtavo_broker.so); nullptr when the module cannot be loaded or lacks
+// it, with the reason in error. The module stays loaded for the life of the process.
+QFunctionPointer ModuleEntry(const QString &name, const char *symbol, QString *error = nullptr);
 
 // The folders searched for modules, in this order.
 QStringList ModuleFolders();

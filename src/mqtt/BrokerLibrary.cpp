@@ -11,7 +11,7 @@ const BrokerLibrary *LoadBrokerLibrary(QString *error)
     static QString reason;
     std::call_once(once, [] {
         const auto entry = reinterpret_cast<BrokerLibraryEntry *>(
-            ModuleEntry(QLatin1String(BrokerModuleFile), BrokerModuleEntry, &reason));
+            ModuleEntry(QLatin1String(BrokerModuleName), BrokerModuleEntry, &reason));
         library = entry ? entry() : nullptr;
     });
     if (!library && error)

@@ -33,7 +33,7 @@ struct BrokerLibrary
 
 // The module's entry point: the table, filled and with the library initialised.
 extern "C" using BrokerLibraryEntry = const BrokerLibrary *();
-inline constexpr char BrokerModuleFile[] = "libtavo_broker.so";
+inline constexpr char BrokerModuleName[] = "tavo_broker";
 inline constexpr char BrokerModuleEntry[] = "TavoBrokerLibrary";
 
 // The table, loaded on the first call; nullptr when the module cannot be

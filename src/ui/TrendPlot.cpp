@@ -5,6 +5,6 @@
 TrendPlot *MakeTrendPlot(AppContext &ctx, TrendPlot::Axis axis, QWidget *parent, QString *error)
 {
     const auto entry = reinterpret_cast<TrendPlotEntry *>(
-        ModuleEntry(QLatin1String(TrendPlotModuleFile), TrendPlotModuleEntry, error));
+        ModuleEntry(QLatin1String(TrendPlotModuleName), TrendPlotModuleEntry, error));
     return entry ? entry(ctx, axis, parent) : nullptr;
 }

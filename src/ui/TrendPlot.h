@@ -46,5 +46,5 @@ TrendPlot *MakeTrendPlot(AppContext &ctx, TrendPlot::Axis axis, QWidget *parent,
 
 // The module's entry point.
 extern "C" using TrendPlotEntry = TrendPlot *(AppContext &ctx, TrendPlot::Axis axis, QWidget *parent);
-inline constexpr char TrendPlotModuleFile[] = "libtavo_trendplot.so";
+inline constexpr char TrendPlotModuleName[] = "tavo_trendplot";
 inline constexpr char TrendPlotModuleEntry[] = "TavoMakeTrendPlot";
