@@ -209,7 +209,9 @@ int RunList(bool lean)
     else
         DeleteSelected(list, LineCount / 2, listSaved);
     const double deleteOneMs = Milliseconds(timer);
-    if (!lean && (list.count() != LineCount - 1 || list.line(LineCount - 2) != ListLine(LineCount - 1, Value, Stamp(LineCount)))) {
+    // The last line moved up one row and reads its new number.
+    if (!lean
+        && (list.count() != LineCount - 1 || list.line(LineCount - 2) != ListLine(LineCount - 1, Value, Stamp(LineCount)))) {
         std::fprintf(stderr, "deletion went wrong\n");
         return 1;
     }

@@ -216,8 +216,8 @@ MqttClient::Outcome MqttClient::connectSession(Session &s)
             return invalid(QStringLiteral("user name not usable"));
     }
     if (!m_endpoint.statusTopic.isEmpty()
-        && lib.mosquitto_will_set(s.mosq, m_endpoint.statusTopic.constData(), int(Offline.size()), Offline.constData(), QoS,
-                              true)
+        && lib.mosquitto_will_set(s.mosq, m_endpoint.statusTopic.constData(), int(Offline.size()), Offline.constData(),
+                                  QoS, true)
             != MOSQ_ERR_SUCCESS)
         return invalid(QStringLiteral("status topic not usable: ") + QString::fromUtf8(m_endpoint.statusTopic));
     if (m_endpoint.tls) {
@@ -294,7 +294,7 @@ MqttClient::Outcome MqttClient::serve(Session &s)
             sendQueued(s);
             if (finishing && s.offlineMid < 0 && queueLength() == 0 && !m_endpoint.statusTopic.isEmpty()) {
                 lib.mosquitto_publish(s.mosq, &s.offlineMid, m_endpoint.statusTopic.constData(), int(Offline.size()),
-                                  Offline.constData(), QoS, true);
+                                      Offline.constData(), QoS, true);
             }
             if (finishing && queueLength() == 0 && (s.offlineAcknowledged || m_endpoint.statusTopic.isEmpty())) {
                 lib.mosquitto_disconnect(s.mosq);
@@ -348,7 +348,7 @@ void MqttClient::sendQueued(Session &s)
         MqttMessage &message = batch[i];
         int mid = 0;
         const int rc = lib.mosquitto_publish(s.mosq, &mid, message.topic.constData(), int(message.payload.size()),
-                                         message.payload.constData(), QoS, message.retain);
+                                             message.payload.constData(), QoS, message.retain);
         if (rc == MOSQ_ERR_INVAL || rc == MOSQ_ERR_PAYLOAD_SIZE || rc == MOSQ_ERR_MALFORMED_UTF8) {
             ++m_dropped; // can never be sent
             continue;
@@ -384,8 +384,8 @@ void MqttClient::onConnect(mosquitto *mosq, void *session, int rc)
     const BrokerLibrary &lib = *s.client.m_lib;
     const MqttEndpoint &endpoint = s.client.m_endpoint;
     if (!endpoint.statusTopic.isEmpty())
-        lib.mosquitto_publish(mosq, nullptr, endpoint.statusTopic.constData(), int(Online.size()), Online.constData(), QoS,
-                          true);
+        lib.mosquitto_publish(mosq, nullptr, endpoint.statusTopic.constData(), int(Online.size()), Online.constData(),
+                              QoS, true);
     s.client.report(MqttState::Connected);
 }
 

@@ -119,6 +119,8 @@ void OnlineTrend::makePlot()
     applyPlotTexts();
     showLimits();
     m_plot->pointsChanged();
+    // Keyboard order and names as the window's other parts got them.
+    PrepareForKeyboardAndScreenReaders(*m_plotPage->window());
 }
 
 TrendPane &OnlineTrend::pane()
