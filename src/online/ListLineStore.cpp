@@ -48,10 +48,10 @@ std::optional<std::pair<qint64, qsizetype>> NumberField(QStringView line)
 {
     qint64 number = 0;
     qsizetype end = 0;
-    for (; end < line.size() && end <= MaxDigits && IsDigit(line[end]); ++end)
+    for (; end < line.size() && end < MaxDigits && IsDigit(line[end]); ++end)
         number = number * 10 + (line[end].unicode() - u'0');
-    if (end < MinDigits || end > MaxDigits || (end > MinDigits && line.front() == u'0')
-        || (end < line.size() && line[end] != u' '))
+    // A digit beyond the most, like any other character but the blank, makes another form.
+    if (end < MinDigits || (end > MinDigits && line.front() == u'0') || (end < line.size() && line[end] != u' '))
         return std::nullopt;
     return std::pair(number, end);
 }
