@@ -50,6 +50,7 @@ int main(int argc, char **argv)
     session.receive(QStringLiteral("\r\n"));
     QElapsedTimer timer;
     timer.start();
+    const double cpuBeforeMs = CpuMilliseconds();
     for (int i = 1; i <= LineCount; ++i) {
         session.receive(telegram);
         if (i % 4 == 0) // the window repaints once per 250 ms tick, which brings about four values
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
     }
     QCoreApplication::processEvents();
     const double appendS = Seconds(timer);
+    const double appendCpuMs = CpuMilliseconds() - cpuBeforeMs;
 
     window.lstMesswerte->setCurrentIndex(window.measurementList().index(LineCount / 2));
     QCoreApplication::processEvents();
@@ -75,7 +77,10 @@ int main(int argc, char **argv)
     const double deleteAllMs = Milliseconds(timer);
 
     std::printf("lines=%d\n", LineCount);
-    std::printf("window_append_1m_s=%.3f\n", appendS);
+    // Scaled to a million when fewer lines were asked for.
+    std::printf("window_append_1m_s=%.3f\n", appendS * 1e6 / LineCount);
+    std::printf("window_append_us_per_line=%.2f\n", appendS * 1e6 / LineCount);
+    std::printf("window_append_cpu_us_per_line=%.2f\n", appendCpuMs * 1e3 / LineCount);
     std::printf("window_delete_one_ms=%.2f\n", deleteOneMs);
     std::printf("window_delete_all_ms=%.2f\n", deleteAllMs);
     std::printf("peak_rss_mb=%.0f\n", PeakRssMb());

@@ -1,73 +1,46 @@
 // SPDX-FileCopyrightText: 2026 Tavo Connect developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Start-up time and memory of the program: the time from the start of a new
-// process to the first window painted, under the offscreen platform, and the
-// peak resident memory of that process at that moment.
+// Start-up of the program against a bare Qt window with a list: the time
+// from the start of a new process to its first window painted, under the
+// offscreen platform, the CPU time and the peak resident memory of that
+// process at that moment. The program (a first start of a new user: the
+// mode chooser) and the anchor start alternately; the ratios are medians of
+// the ratios of each pair.
+#include "BenchFigures.h"
+#include "FirstPaint.h"
 #include "StartApplication.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <vector>
-
-#include <sys/resource.h>
 
 namespace {
 
-constexpr int Runs = 15;
-
-qint64 MonotonicMicroseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
-// Reports the first paint of a top-level window, then ends the child.
-class FirstPaintWatcher final : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!m_done && event->type() == QEvent::Paint) {
-            auto *widget = qobject_cast<QWidget *>(watched);
-            if (widget && widget->isWindow()) {
-                m_done = true;
-                const qint64 paintedAt = MonotonicMicroseconds();
-                rusage usage{};
-                getrusage(RUSAGE_SELF, &usage);
-                std::printf("painted_us=%lld\npeak_rss_kb=%ld\n", static_cast<long long>(paintedAt), usage.ru_maxrss);
-                std::fflush(stdout);
-                QTimer::singleShot(0, [] { std::_Exit(0); });
-            }
-        }
-        return false;
-    }
-
-private:
-    bool m_done = false;
-};
+constexpr int Pairs = 15;
 
 int RunChild(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    FirstPaintWatcher watcher;
-    app.installEventFilter(&watcher);
+    WatchFirstPaint(app);
     return StartApplication(app);
 }
 
-double Median(std::vector<double> values)
+// Starts a program and turns what it printed into the figures of its start.
+std::optional<Figures> MeasureStart(const QString &program, const QStringList &arguments,
+                                    const QProcessEnvironment &environment)
 {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    const long long startedAt = MonotonicMicroseconds();
+    std::optional<Figures> figures = RunForFigures(program, arguments, environment);
+    if (!figures || !figures->count("painted_us")) {
+        std::fprintf(stderr, "%s painted no window\n", qPrintable(program));
+        return std::nullopt;
+    }
+    (*figures)["startup_ms"] = (figures->at("painted_us") - double(startedAt)) / 1000.0;
+    (*figures)["peak_rss_mb"] = figures->at("peak_rss_kb") / 1024.0;
+    return figures;
 }
 
 } // namespace
@@ -83,37 +56,24 @@ int main(int argc, char *argv[])
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
 
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString anchor = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_anchor");
+    PairedFigures figures;
     std::vector<double> startupMs;
-    long peakRssKb = 0;
-    for (int run = 0; run < Runs; ++run) {
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProgram(QCoreApplication::applicationFilePath());
-        child.setArguments({QStringLiteral("--child")});
-        const qint64 startedAt = MonotonicMicroseconds();
-        child.start();
-        if (!child.waitForFinished(30000)) {
-            std::fprintf(stderr, "start-up did not finish\n");
+    for (int pair = 0; pair < Pairs; ++pair) {
+        const std::optional<Figures> program = MeasureStart(self, {QStringLiteral("--child")}, environment);
+        const std::optional<Figures> bare = MeasureStart(anchor, {}, environment);
+        if (!program || !bare)
             return 1;
-        }
-        qint64 paintedAt = 0;
-        long rss = 0;
-        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-            if (line.startsWith("painted_us="))
-                paintedAt = line.mid(11).toLongLong();
-            else if (line.startsWith("peak_rss_kb="))
-                rss = line.mid(12).toLong();
-        }
-        if (paintedAt == 0) {
-            std::fprintf(stderr, "no window was painted\n%s", child.readAllStandardError().constData());
-            return 1;
-        }
-        startupMs.push_back((paintedAt - startedAt) / 1000.0);
-        peakRssKb = std::max(peakRssKb, rss);
+        figures.add(*program, *bare);
+        startupMs.push_back(program->at("startup_ms"));
     }
-    std::printf("runs=%d\n", Runs);
-    std::printf("startup_ms=%.1f\n", Median(startupMs));
+    std::printf("runs=%d\n", Pairs);
+    std::printf("startup_ms=%.1f\n", figures.program("startup_ms"));
     std::printf("startup_max_ms=%.1f\n", *std::max_element(startupMs.begin(), startupMs.end()));
-    std::printf("peak_rss_mb=%.1f\n", peakRssKb / 1024.0);
+    std::printf("peak_rss_mb=%.1f\n", figures.program("peak_rss_mb"));
+    figures.print("startup_ms", "startup_wall_ms", "anchor_startup_wall_ms", "startup_ratio_wall", 1);
+    figures.print("cpu_ms", "startup_cpu_ms", "anchor_startup_cpu_ms", "startup_ratio_cpu", 1);
+    figures.print("peak_rss_mb", "startup_rss_mb", "anchor_startup_rss_mb", "startup_ratio_rss", 1);
     return 0;
 }

@@ -34,21 +34,6 @@ constexpr int AppendBatches = 21;
 constexpr int AppendsPerBatch = 10'000;
 constexpr int Redraws = 15;
 
-// This thread's processor time: on a shared machine the wall clock also
-// counts the time other programs had the processor.
-double CpuMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // Gauge readings in millimetres with two decimals, as their texts give them.
 std::vector<double> Readings(int count)
 {

@@ -6,9 +6,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+
 bool Shell::openDocument(const QString &file, const QString &workingDirectory, std::function<void()>)
 {
     return open(file, QString(), workingDirectory);
+}
+
+qint64 Clock::msecsSinceEpoch() const
+{
+    return now().toMSecsSinceEpoch();
 }
 
 double Clock::secondsSinceMidnight() const
@@ -20,6 +26,11 @@ double Clock::secondsSinceMidnight() const
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTime();
+}
+
+qint64 SystemClock::msecsSinceEpoch() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
 }
 
 ShellStart StartIfProgram(const QString &file, const QString &parameters, const QString &workingDirectory)

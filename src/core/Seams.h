@@ -73,6 +73,9 @@ class Clock
 public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
+    // The present moment as milliseconds since 1970 UTC; the system clock
+    // tells it without looking up the time zone.
+    virtual qint64 msecsSinceEpoch() const;
     double secondsSinceMidnight() const;
 };
 
@@ -80,6 +83,7 @@ class SystemClock final : public Clock
 {
 public:
     QDateTime now() const override;
+    qint64 msecsSinceEpoch() const override;
 };
 
 // The platform services a context hands out; the owner keeps them alive.

@@ -5,9 +5,12 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <vector>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -18,19 +21,6 @@ int LastSeparatorIndex(const QString &path)
 #else
     return path.lastIndexOf(QLatin1Char('/'));
 #endif
-}
-
-// Adds one to a string of decimal digits.
-void IncrementDigits(std::string &digits)
-{
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
-            return;
-        }
-        *it = '0';
-    }
-    digits.insert(digits.begin(), '1');
 }
 
 constexpr int PatternIntegerDigits = 12;
@@ -77,30 +67,15 @@ QString RoundHalfEvenText(double value, int decimals)
     if (!std::isfinite(value))
         value = 0;
     decimals = std::clamp(decimals, 0, PatternDecimals);
-
-    // glibc and the MSVC runtime print the exact binary value, so the digit
-    // string decides the tie without any floating-point error.
-    std::vector<char> buffer(1200 + 330);
-    std::snprintf(buffer.data(), buffer.size(), "%.1100f", std::fabs(value));
-    const std::string exact(buffer.data());
-    const auto point = exact.find('.');
-    std::string integer = exact.substr(0, point);
-    const std::string fraction = exact.substr(point + 1);
-
-    std::string kept = integer + fraction.substr(0, static_cast<size_t>(decimals));
-    const char next = fraction[static_cast<size_t>(decimals)];
-    const bool restNonZero = fraction.find_first_not_of('0', static_cast<size_t>(decimals) + 1) != std::string::npos;
-    const bool lastOdd = (kept.back() - '0') % 2 == 1;
-    if (next > '5' || (next == '5' && (restNonZero || lastOdd)))
-        IncrementDigits(kept);
-
-    const size_t integerLength = kept.size() - static_cast<size_t>(decimals);
-    std::string text = kept.substr(0, integerLength);
-    if (decimals > 0)
-        text += '.' + kept.substr(integerLength);
-    const bool isZero = kept.find_first_not_of('0') == std::string::npos;
-    if (value < 0 && !isZero)
-        text.insert(text.begin(), '-');
+    // Correctly rounded from the exact binary value, ties to even; room for
+    // the 309 integer digits of the largest double, the point and 17 decimals.
+    std::array<char, 400> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
+                                       decimals);
+    const std::string_view text(buffer.data(), size_t(written.ptr - buffer.data()));
+    // A negative value that rounds to zero shows no sign.
+    if (text.front() == '-' && text.find_first_not_of("0.", 1) == std::string_view::npos)
+        return QString::fromLatin1(text.substr(1));
     return QString::fromLatin1(text);
 }
 

@@ -5,11 +5,14 @@
 
 #include "AppContext.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSysInfo>
 #include <QtGlobal>
+
+#include <optional>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -58,27 +61,58 @@ QString ProcessorName(int type)
 }
 
 #ifndef Q_OS_WIN
+// The number the text starts with, and the rest after it; none without a digit.
+std::optional<std::pair<quint64, QByteArrayView>> LeadingDigits(QByteArrayView text)
+{
+    qsizetype end = 0;
+    quint64 number = 0;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        number = number * 10 + quint64(text[end++] - '0');
+    if (end == 0)
+        return std::nullopt;
+    return std::pair(number, text.sliced(end));
+}
+
 // A value of /proc/meminfo or /proc/self/status in bytes ("MemTotal: 123 kB").
-quint64 ProcValueBytes(const QString &path, const QString &key)
+quint64 ProcValueBytes(const QString &path, const QByteArray &key)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return 0;
-    const QString content = QString::fromLatin1(file.readAll());
-    const QRegularExpression pattern(QStringLiteral("^%1:\\s*(\\d+)\\s*kB").arg(QRegularExpression::escape(key)),
-                                     QRegularExpression::MultilineOption);
-    const auto match = pattern.match(content);
-    return match.hasMatch() ? match.captured(1).toULongLong() * 1024 : 0;
+    const QByteArray content = file.readAll();
+    const QByteArray prefix = key + ':';
+    for (qsizetype start = 0; start < content.size();) {
+        qsizetype end = content.indexOf('\n', start);
+        if (end < 0)
+            end = content.size();
+        const QByteArrayView line = QByteArrayView(content).sliced(start, end - start);
+        start = end + 1;
+        if (!line.startsWith(prefix))
+            continue;
+        const auto value = LeadingDigits(line.sliced(prefix.size()).trimmed());
+        if (!value || !value->second.trimmed().startsWith("kB"))
+            return 0;
+        return value->first * 1024;
+    }
+    return 0;
 }
 
 std::optional<OsVersion> KernelVersion()
 {
     // "6.1.0-18-amd64": major 6, minor 1, build 0
-    const QRegularExpression pattern(QStringLiteral("^(\\d+)\\.(\\d+)(?:\\.(\\d+))?"));
-    const auto match = pattern.match(QSysInfo::kernelVersion());
-    if (!match.hasMatch())
+    const QByteArray version = QSysInfo::kernelVersion().toLatin1();
+    const auto major = LeadingDigits(version);
+    if (!major || !major->second.startsWith('.'))
         return std::nullopt;
-    return OsVersion{match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), -1};
+    const auto minor = LeadingDigits(major->second.sliced(1));
+    if (!minor)
+        return std::nullopt;
+    int build = 0;
+    if (minor->second.startsWith('.')) {
+        if (const auto third = LeadingDigits(minor->second.sliced(1)))
+            build = int(third->first);
+    }
+    return OsVersion{int(major->first), int(minor->first), build, -1};
 }
 
 int ProcessorTypeNumber()
@@ -140,10 +174,10 @@ SystemFacts QuerySystemFacts()
 #else
     facts.version = KernelVersion();
     facts.processorType = ProcessorTypeNumber();
-    facts.totalPhysical = ProcValueBytes(QStringLiteral("/proc/meminfo"), QStringLiteral("MemTotal"));
-    facts.availablePhysical = ProcValueBytes(QStringLiteral("/proc/meminfo"), QStringLiteral("MemAvailable"));
+    facts.totalPhysical = ProcValueBytes(QStringLiteral("/proc/meminfo"), QByteArrayLiteral("MemTotal"));
+    facts.availablePhysical = ProcValueBytes(QStringLiteral("/proc/meminfo"), QByteArrayLiteral("MemAvailable"));
     facts.totalVirtual = UserAddressSpace();
-    const quint64 used = ProcValueBytes(QStringLiteral("/proc/self/status"), QStringLiteral("VmSize"));
+    const quint64 used = ProcValueBytes(QStringLiteral("/proc/self/status"), QByteArrayLiteral("VmSize"));
     facts.availableVirtual = facts.totalVirtual > used ? facts.totalVirtual - used : 0;
 #endif
     return facts;

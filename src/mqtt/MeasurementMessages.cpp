@@ -76,7 +76,11 @@ QString IsoTimeWithOffset(const QDateTime &time)
 
 QString IsoTimeText::operator()(const QDateTime &time)
 {
-    const qint64 ms = time.toMSecsSinceEpoch();
+    return (*this)(time.toMSecsSinceEpoch());
+}
+
+QString IsoTimeText::operator()(qint64 ms)
+{
     const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
     if (second != m_second) {
         const QString whole = IsoTimeWithOffset(QDateTime::fromSecsSinceEpoch(second));
@@ -84,7 +88,15 @@ QString IsoTimeText::operator()(const QDateTime &time)
         m_offset = whole.mid(23);
         m_second = second;
     }
-    return m_head + QLatin1Char('.') + QStringLiteral("%1").arg(ms - second * 1000, 3, 10, QLatin1Char('0')) + m_offset;
+    const int milliseconds = int(ms - second * 1000);
+    const char16_t digits[] = {u'.', char16_t(u'0' + milliseconds / 100), char16_t(u'0' + milliseconds / 10 % 10),
+                               char16_t(u'0' + milliseconds % 10)};
+    QString text;
+    text.reserve(m_head.size() + 4 + m_offset.size());
+    text += m_head;
+    text += QStringView(digits, 4);
+    text += m_offset;
+    return text;
 }
 
 QByteArray ValuePayload(const PublishedValue &value)

@@ -44,6 +44,8 @@ class IsoTimeText
 {
 public:
     QString operator()(const QDateTime &time);
+    // The same for milliseconds since 1970 UTC.
+    QString operator()(qint64 msecsSinceEpoch);
 
 private:
     qint64 m_second = std::numeric_limits<qint64>::min();

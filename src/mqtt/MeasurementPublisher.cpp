@@ -119,24 +119,24 @@ void MeasurementPublisher::typedValue(const QString &valueText)
     PublishedValue value;
     value.text = valueText.trimmed();
     value.typed = true;
-    publishValue(std::move(value), m_ctx.clock().now());
+    publishValue(std::move(value), m_ctx.clock().msecsSinceEpoch());
 }
 
-QDateTime MeasurementPublisher::listedTime(const QString &stamp)
+qint64 MeasurementPublisher::listedTime(const QString &stamp)
 {
-    const QDateTime now = m_ctx.clock().now();
-    const qint64 second = now.toSecsSinceEpoch();
+    const qint64 now = m_ctx.clock().msecsSinceEpoch();
+    const qint64 second = now >= 0 ? now / 1000 : (now - 999) / 1000;
     if (second != m_nowSecond) {
         m_nowSecond = second;
-        m_nowStamp = TimeStamp(now);
+        m_nowStamp = TimeStamp(QDateTime::fromSecsSinceEpoch(second));
     }
     if (stamp == m_nowStamp)
         return now;
     const std::optional<double> milliseconds = m_stamps.milliseconds(stamp);
-    return milliseconds ? QDateTime::fromMSecsSinceEpoch(qint64(*milliseconds)) : now;
+    return milliseconds ? qint64(*milliseconds) : now;
 }
 
-void MeasurementPublisher::publishValue(PublishedValue value, const QDateTime &time)
+void MeasurementPublisher::publishValue(PublishedValue value, qint64 time)
 {
     if (m_finished)
         return;
@@ -151,7 +151,7 @@ void MeasurementPublisher::monitoringEvent(MonitoringEvent event, const QString 
 {
     if (m_finished)
         return;
-    m_client.publish({m_topics.event, EventPayload(++m_seq, event, logText, m_isoTime(m_ctx.clock().now())), false});
+    m_client.publish({m_topics.event, EventPayload(++m_seq, event, logText, m_isoTime(m_ctx.clock().msecsSinceEpoch())), false});
 }
 
 void MeasurementPublisher::finish()

@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
+#include <optional>
 
 struct AppContext;
 struct MqttSettings;
@@ -46,10 +48,12 @@ public:
     const MeasurementTopics &topics() const { return m_topics; }
 
 private:
-    void publishValue(PublishedValue value, const QDateTime &time);
+    // Times as milliseconds since 1970 UTC: the zone is looked up once a
+    // second, not for each value.
+    void publishValue(PublishedValue value, qint64 time);
     // The moment of a list line: the clock's, with its milliseconds, for a
     // stamp of the present second; the stamp's own for an earlier one.
-    QDateTime listedTime(const QString &stamp);
+    qint64 listedTime(const QString &stamp);
     void traceState(MqttState state, MqttFailure failure, const QString &detail);
 
     AppContext &m_ctx;
@@ -59,7 +63,7 @@ private:
     MqttClient m_client;
     qint64 m_seq = 0;
     IsoTimeText m_isoTime;
-    qint64 m_nowSecond = -1;
+    qint64 m_nowSecond = std::numeric_limits<qint64>::min();
     QString m_nowStamp;
     StampReader m_stamps;
     bool m_finished = false;

@@ -3,7 +3,7 @@
 
 #include "MqttClient.h"
 
-#include <mosquitto.h>
+#include "BrokerLibrary.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -25,12 +25,6 @@ constexpr int PollMilliseconds = 250;
 constexpr int QoS = 1;
 const QByteArray Online = QByteArrayLiteral("online");
 const QByteArray Offline = QByteArrayLiteral("offline");
-
-void InitialiseLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { mosquitto_lib_init(); });
-}
 
 QString SystemReason(int error)
 {
@@ -55,7 +49,7 @@ struct MqttClient::Session
     ~Session()
     {
         if (mosq)
-            mosquitto_destroy(mosq);
+            client.m_lib->mosquitto_destroy(mosq);
     }
     Q_DISABLE_COPY_MOVE(Session)
 
@@ -75,7 +69,7 @@ MqttClient::MqttClient(MqttEndpoint endpoint, QObject *parent, int queueLimit)
 {
     qRegisterMetaType<MqttState>();
     qRegisterMetaType<MqttFailure>();
-    InitialiseLibrary();
+    m_lib = LoadBrokerLibrary(&m_libError);
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
@@ -165,8 +159,9 @@ void MqttClient::run()
     auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(FirstRetryDelay);
     while (!stopRequested() && !m_finishing) {
         report(MqttState::Connecting);
-        Outcome outcome;
-        {
+        Outcome outcome{MqttFailure::Invalid, QStringLiteral("the broker library cannot be loaded: ") + m_libError,
+                        false};
+        if (m_lib) {
             Session session(*this);
             outcome = serve(session);
             requeueUnacknowledged(session);
@@ -208,39 +203,40 @@ MqttClient::Outcome MqttClient::connectSession(Session &s)
     if (m_endpoint.port < 1 || m_endpoint.port > 65535)
         return invalid(QStringLiteral("port %1 outside 1 to 65535").arg(m_endpoint.port));
 
+    const BrokerLibrary &lib = *m_lib;
     const QByteArray id = m_endpoint.clientId.toUtf8();
-    s.mosq = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), true, &s);
+    s.mosq = lib.mosquitto_new(id.isEmpty() ? nullptr : id.constData(), true, &s);
     if (!s.mosq)
         return invalid(SystemReason(errno));
-    mosquitto_int_option(s.mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
-    mosquitto_int_option(s.mosq, MOSQ_OPT_SEND_MAXIMUM, InflightWindow);
-    mosquitto_int_option(s.mosq, MOSQ_OPT_TCP_NODELAY, 1);
+    lib.mosquitto_int_option(s.mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    lib.mosquitto_int_option(s.mosq, MOSQ_OPT_SEND_MAXIMUM, InflightWindow);
+    lib.mosquitto_int_option(s.mosq, MOSQ_OPT_TCP_NODELAY, 1);
     if (!m_endpoint.user.isEmpty()) {
         const QByteArray user = m_endpoint.user.toUtf8();
         const QByteArray password = m_endpoint.password.toUtf8();
-        if (mosquitto_username_pw_set(s.mosq, user.constData(), password.isEmpty() ? nullptr : password.constData())
+        if (lib.mosquitto_username_pw_set(s.mosq, user.constData(), password.isEmpty() ? nullptr : password.constData())
             != MOSQ_ERR_SUCCESS)
             return invalid(QStringLiteral("user name not usable"));
     }
     if (!m_endpoint.statusTopic.isEmpty()
-        && mosquitto_will_set(s.mosq, m_endpoint.statusTopic.constData(), int(Offline.size()), Offline.constData(), QoS,
-                              true)
+        && lib.mosquitto_will_set(s.mosq, m_endpoint.statusTopic.constData(), int(Offline.size()), Offline.constData(),
+                                  QoS, true)
             != MOSQ_ERR_SUCCESS)
         return invalid(QStringLiteral("status topic not usable: ") + QString::fromUtf8(m_endpoint.statusTopic));
     if (m_endpoint.tls) {
         if (m_endpoint.caFile.isEmpty()) {
-            mosquitto_int_option(s.mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+            lib.mosquitto_int_option(s.mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
         } else {
             const QByteArray ca = m_endpoint.caFile.toLocal8Bit();
-            if (mosquitto_tls_set(s.mosq, ca.constData(), nullptr, nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS)
+            if (lib.mosquitto_tls_set(s.mosq, ca.constData(), nullptr, nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS)
                 return {MqttFailure::Tls, QStringLiteral("the CA file cannot be read: ") + m_endpoint.caFile, false};
         }
     }
-    mosquitto_connect_callback_set(s.mosq, &MqttClient::onConnect);
-    mosquitto_publish_callback_set(s.mosq, &MqttClient::onPublish);
+    lib.mosquitto_connect_callback_set(s.mosq, &MqttClient::onConnect);
+    lib.mosquitto_publish_callback_set(s.mosq, &MqttClient::onPublish);
 
     errno = 0;
-    const int rc = mosquitto_connect_async(s.mosq, host.constData(), m_endpoint.port, m_endpoint.keepAliveSeconds);
+    const int rc = lib.mosquitto_connect_async(s.mosq, host.constData(), m_endpoint.port, m_endpoint.keepAliveSeconds);
     const int error = errno;
     switch (rc) {
     case MOSQ_ERR_SUCCESS:
@@ -250,9 +246,9 @@ MqttClient::Outcome MqttClient::connectSession(Session &s)
     case MOSQ_ERR_EAI:
         return {MqttFailure::Unreachable, QStringLiteral("host not found"), false};
     case MOSQ_ERR_TLS:
-        return {MqttFailure::Tls, QString::fromUtf8(mosquitto_strerror(rc)), false};
+        return {MqttFailure::Tls, QString::fromUtf8(lib.mosquitto_strerror(rc)), false};
     default:
-        return {MqttFailure::Refused, QString::fromUtf8(mosquitto_strerror(rc)), false};
+        return {MqttFailure::Refused, QString::fromUtf8(lib.mosquitto_strerror(rc)), false};
     }
 }
 
@@ -261,29 +257,30 @@ MqttClient::Outcome MqttClient::serve(Session &s)
     if (Outcome failed = connectSession(s); failed.failure != MqttFailure::None)
         return failed;
 
+    const BrokerLibrary &lib = *m_lib;
     const auto answerBy = std::chrono::steady_clock::now() + AnswerTime;
-    const auto failed = [&s](int rc, int error) {
+    const auto failed = [&s, &lib](int rc, int error) {
         Outcome outcome;
         outcome.wasConnected = s.connected;
         if (s.connackCode > 0) {
             outcome.failure = s.connackCode == 4 || s.connackCode == 5 ? MqttFailure::NotAuthorised
                                                                        : MqttFailure::Refused;
-            outcome.detail = QString::fromUtf8(mosquitto_connack_string(s.connackCode));
+            outcome.detail = QString::fromUtf8(lib.mosquitto_connack_string(s.connackCode));
         } else if (rc == MOSQ_ERR_TLS) {
             outcome.failure = MqttFailure::Tls;
-            outcome.detail = QString::fromUtf8(mosquitto_strerror(rc));
+            outcome.detail = QString::fromUtf8(lib.mosquitto_strerror(rc));
         } else if (s.connected) {
             outcome.failure = MqttFailure::Lost;
-            outcome.detail = rc == MOSQ_ERR_ERRNO ? SystemReason(error) : QString::fromUtf8(mosquitto_strerror(rc));
+            outcome.detail = rc == MOSQ_ERR_ERRNO ? SystemReason(error) : QString::fromUtf8(lib.mosquitto_strerror(rc));
         } else if (rc == MOSQ_ERR_ERRNO) {
             outcome.failure = FailureOfErrno(error);
             outcome.detail = SystemReason(error);
         } else if (rc == MOSQ_ERR_AUTH) {
             outcome.failure = MqttFailure::NotAuthorised;
-            outcome.detail = QString::fromUtf8(mosquitto_strerror(rc));
+            outcome.detail = QString::fromUtf8(lib.mosquitto_strerror(rc));
         } else {
             outcome.failure = MqttFailure::Refused;
-            outcome.detail = QString::fromUtf8(mosquitto_strerror(rc));
+            outcome.detail = QString::fromUtf8(lib.mosquitto_strerror(rc));
         }
         return outcome;
     };
@@ -299,22 +296,22 @@ MqttClient::Outcome MqttClient::serve(Session &s)
         if (s.connected) {
             sendQueued(s);
             if (finishing && s.offlineMid < 0 && queueLength() == 0 && !m_endpoint.statusTopic.isEmpty()) {
-                mosquitto_publish(s.mosq, &s.offlineMid, m_endpoint.statusTopic.constData(), int(Offline.size()),
-                                  Offline.constData(), QoS, true);
+                lib.mosquitto_publish(s.mosq, &s.offlineMid, m_endpoint.statusTopic.constData(), int(Offline.size()),
+                                      Offline.constData(), QoS, true);
             }
             if (finishing && queueLength() == 0 && (s.offlineAcknowledged || m_endpoint.statusTopic.isEmpty())) {
-                mosquitto_disconnect(s.mosq);
-                mosquitto_loop_write(s.mosq, 1);
+                lib.mosquitto_disconnect(s.mosq);
+                lib.mosquitto_loop_write(s.mosq, 1);
                 return ended;
             }
         } else if (now > answerBy) {
             return {MqttFailure::Unreachable, QStringLiteral("no answer from the broker"), false};
         }
 
-        const int socket = mosquitto_socket(s.mosq);
+        const int socket = lib.mosquitto_socket(s.mosq);
         if (socket < 0)
             return failed(MOSQ_ERR_NO_CONN, 0);
-        pollfd fds[2] = {{socket, short(POLLIN | (mosquitto_want_write(s.mosq) ? POLLOUT : 0)), 0},
+        pollfd fds[2] = {{socket, short(POLLIN | (lib.mosquitto_want_write(s.mosq) ? POLLOUT : 0)), 0},
                          {m_wakeFd, POLLIN, 0}};
         if (::poll(fds, 2, PollMilliseconds) < 0 && errno != EINTR)
             return failed(MOSQ_ERR_ERRNO, errno);
@@ -322,18 +319,18 @@ MqttClient::Outcome MqttClient::serve(Session &s)
             drainWake();
         if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
             errno = 0;
-            const int rc = mosquitto_loop_read(s.mosq, 1);
+            const int rc = lib.mosquitto_loop_read(s.mosq, 1);
             if (rc != MOSQ_ERR_SUCCESS || s.connackCode > 0)
                 return failed(rc, errno);
         }
-        if (mosquitto_want_write(s.mosq)) {
+        if (lib.mosquitto_want_write(s.mosq)) {
             errno = 0;
-            const int rc = mosquitto_loop_write(s.mosq, 1);
+            const int rc = lib.mosquitto_loop_write(s.mosq, 1);
             if (rc != MOSQ_ERR_SUCCESS)
                 return failed(rc, errno);
         }
         errno = 0;
-        if (const int rc = mosquitto_loop_misc(s.mosq); rc != MOSQ_ERR_SUCCESS)
+        if (const int rc = lib.mosquitto_loop_misc(s.mosq); rc != MOSQ_ERR_SUCCESS)
             return failed(rc, errno);
     }
 }
@@ -348,12 +345,13 @@ void MqttClient::sendQueued(Session &s)
             m_queued.pop_front();
         }
     }
+    const BrokerLibrary &lib = *m_lib;
     size_t i = 0;
     for (; i < batch.size(); ++i) {
         MqttMessage &message = batch[i];
         int mid = 0;
-        const int rc = mosquitto_publish(s.mosq, &mid, message.topic.constData(), int(message.payload.size()),
-                                         message.payload.constData(), QoS, message.retain);
+        const int rc = lib.mosquitto_publish(s.mosq, &mid, message.topic.constData(), int(message.payload.size()),
+                                             message.payload.constData(), QoS, message.retain);
         if (rc == MOSQ_ERR_INVAL || rc == MOSQ_ERR_PAYLOAD_SIZE || rc == MOSQ_ERR_MALFORMED_UTF8) {
             ++m_dropped; // can never be sent
             continue;
@@ -386,10 +384,11 @@ void MqttClient::onConnect(mosquitto *mosq, void *session, int rc)
     if (rc != 0)
         return;
     s.connected = true;
+    const BrokerLibrary &lib = *s.client.m_lib;
     const MqttEndpoint &endpoint = s.client.m_endpoint;
     if (!endpoint.statusTopic.isEmpty())
-        mosquitto_publish(mosq, nullptr, endpoint.statusTopic.constData(), int(Online.size()), Online.constData(), QoS,
-                          true);
+        lib.mosquitto_publish(mosq, nullptr, endpoint.statusTopic.constData(), int(Online.size()), Online.constData(),
+                              QoS, true);
     s.client.report(MqttState::Connected);
 }
 

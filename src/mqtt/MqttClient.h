@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+struct BrokerLibrary;
+
 // Where and as whom the client connects.
 struct MqttEndpoint
 {
@@ -115,6 +117,8 @@ private:
 
     const MqttEndpoint m_endpoint;
     const int m_queueLimit;
+    const BrokerLibrary *m_lib = nullptr;
+    QString m_libError;
     std::thread m_thread;
     int m_wakeFd = -1;
 

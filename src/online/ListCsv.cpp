@@ -14,21 +14,29 @@ namespace {
 
 constexpr qsizetype ChunkChars = 256 * 1024;
 
-// Appends the record text of a line (blank runs as one ";", then CR LF).
-void AppendRecordText(QString &out, const QString &line)
+// Turns the text from start on into record text in place: blank runs
+// become one ";", then CR LF. The record is never longer than its line plus
+// the CR LF, so it is written over the line as that is read.
+void MakeRecordOf(QString &text, qsizetype start)
 {
+    const qsizetype end = text.size();
+    text.resize(end + 2);
+    QChar *const data = text.data();
+    QChar *to = data + start;
     bool inRun = false;
-    for (const QChar c : line) {
-        if (c == QLatin1Char(' ')) {
+    for (const QChar *from = data + start; from != data + end; ++from) {
+        if (*from == u' ') {
             if (!inRun)
-                out += QLatin1Char(';');
+                *to++ = u';';
             inRun = true;
         } else {
-            out += c;
+            *to++ = *from;
             inRun = false;
         }
     }
-    out += QLatin1String("\r\n");
+    *to++ = u'\r';
+    *to++ = u'\n';
+    text.resize(to - data);
 }
 
 bool WriteAll(QSaveFile &file, const QByteArray &bytes)
@@ -36,17 +44,9 @@ bool WriteAll(QSaveFile &file, const QByteArray &bytes)
     return file.write(bytes) == bytes.size();
 }
 
-} // namespace
-
-QByteArray CsvRecord(const QString &line)
-{
-    QString text;
-    text.reserve(line.size() + 2);
-    AppendRecordText(text, line);
-    return text.toLocal8Bit();
-}
-
-bool WriteMeasurementCsv(const QString &path, const QStringList &lines, QString *error)
+// Writes the records of count lines, each appended by lineAt to the text it is given.
+bool WriteRecords(const QString &path, qsizetype count, const std::function<void(qsizetype, QString &)> &lineAt,
+                  QString *error)
 {
     QSaveFile file(path);
     const auto fail = [&] {
@@ -61,12 +61,14 @@ bool WriteMeasurementCsv(const QString &path, const QStringList &lines, QString 
     // character is ever split between two conversions.
     QString chunk;
     chunk.reserve(ChunkChars + 512);
-    for (const QString &line : lines) {
-        AppendRecordText(chunk, line);
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype start = chunk.size();
+        lineAt(i, chunk);
+        MakeRecordOf(chunk, start);
         if (chunk.size() >= ChunkChars) {
             if (!WriteAll(file, chunk.toLocal8Bit()))
                 return fail();
-            chunk.clear();
+            chunk.resize(0); // keeps its room
         }
     }
     if (!chunk.isEmpty() && !WriteAll(file, chunk.toLocal8Bit()))
@@ -77,6 +79,27 @@ bool WriteMeasurementCsv(const QString &path, const QStringList &lines, QString 
         return false;
     }
     return true;
+}
+
+} // namespace
+
+QByteArray CsvRecord(const QString &line)
+{
+    QString text = line;
+    MakeRecordOf(text, 0);
+    return text.toLocal8Bit();
+}
+
+bool WriteMeasurementCsv(const QString &path, const QStringList &lines, QString *error)
+{
+    return WriteRecords(
+        path, lines.size(), [&lines](qsizetype i, QString &chunk) { chunk += lines.at(i); }, error);
+}
+
+bool WriteMeasurementCsv(const QString &path, const MeasurementList &list, QString *error)
+{
+    return WriteRecords(
+        path, list.count(), [&list](qsizetype i, QString &chunk) { list.appendLineTo(int(i), chunk); }, error);
 }
 
 SaveResult SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool &ListSaved,
@@ -92,7 +115,7 @@ SaveResult SaveMeasurementCsv(AppContext &ctx, const MeasurementList &list, bool
     if (writing)
         writing(true);
     QString error;
-    const bool written = WriteMeasurementCsv(*name, list.lines(), &error);
+    const bool written = WriteMeasurementCsv(*name, list, &error);
     if (writing)
         writing(false);
     if (!written) {

@@ -22,6 +22,8 @@ QByteArray CsvRecord(const QString &line);
 // the new one is complete; on any failure it stays as it was. True on success;
 // otherwise error (when given) tells the system's reason.
 bool WriteMeasurementCsv(const QString &path, const QStringList &lines, QString *error = nullptr);
+// The same for the lines of a list, read one by one.
+bool WriteMeasurementCsv(const QString &path, const MeasurementList &list, QString *error = nullptr);
 
 // SaveData of the online window: asks for a file name, asks before replacing
 // a file, writes every line. The list is never changed; ListSaved becomes true

@@ -3,10 +3,10 @@
 
 #pragma once
 
+#include "ListLineStore.h"
+
 #include <QAbstractListModel>
 #include <QStringList>
-
-#include <limits>
 
 // The measurement list of the online window (lstMesswerte) as a model. Each
 // row is one list line: the number field (the text before the first blank,
@@ -29,23 +29,17 @@ public:
     bool removeAt(int row);
     void clear();
 
-    // All lines with their numbers settled.
-    const QStringList &lines() const;
-    int count() const { return int(m_lines.size()); }
+    // A copy of all lines, made on demand (tests, small lists); the save
+    // reads the list line by line instead.
+    QStringList lines() const;
+    int count() const { return m_store.count(); }
     QString line(int row) const;
+    // Appends the text of a row to out, which may be reused from row to row.
+    void appendLineTo(int row, QString &out) const { m_store.appendLineTo(row, out); }
 
 private:
-    // A deletion renumbers lazily: rows from m_renumberFrom on read i + 1
-    // when shown; their texts are rewritten only when all lines are read.
-    void settle() const;
-    QString numbered(int row) const;
-
-    mutable QStringList m_lines;
-    mutable int m_renumberFrom = NoRow;
-    // The first row whose number may differ from its row + 1 (lines listed
-    // with a counter that did not start at 1); a deletion renumbers from there.
-    int m_firstStray = NoRow;
-    static constexpr int NoRow = std::numeric_limits<int>::max();
+    // The texts are made from a compact form whenever they are read.
+    ListLineStore m_store;
 };
 
 // cmdDelAkt: deletes the selected row (selected < 0 or outside the list:

@@ -3,12 +3,15 @@
 
 #include "AppWindows.h"
 
+#include "AppContext.h"
 #include "FrmMain.h"
 #include "frmModus.h"
 #include "frmOnline.h"
 #include "frmSplash.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QScreen>
 
 AppWindows::AppWindows(AppContext &ctx)
@@ -22,18 +25,54 @@ AppWindows::~AppWindows()
     delete m_modus.data();
 }
 
+namespace {
+
+template <class Window>
+void SetModeMenuTexts(const AppContext &ctx, Window &window)
+{
+    window.mnuModus->setTitle(ctx.Text(504));
+    window.mnuOffline->setText(ctx.Text(501));
+    window.mnuOnline->setText(ctx.Text(502));
+}
+
+} // namespace
+
 FrmMain &AppWindows::offline()
 {
-    if (!m_offline)
+    if (!m_offline) {
         m_offline = std::make_unique<FrmMain>(m_ctx, *this);
+        if (m_modeMenuTexts)
+            SetModeMenuTexts(m_ctx, *m_offline);
+    }
     return *m_offline;
 }
 
 frmOnline &AppWindows::online()
 {
-    if (!m_online)
+    if (!m_online) {
         m_online = std::make_unique<frmOnline>(m_ctx, *this);
+        if (m_modeMenuTexts)
+            SetModeMenuTexts(m_ctx, *m_online);
+        // Each set-up of the offline port gave the online port the same
+        // parameters; a window built later starts where it would have been.
+        if (m_offline)
+            m_online->MSComm1.Settings = m_offline->MSComm1.Settings;
+    }
     return *m_online;
+}
+
+bool AppWindows::mainWindowShown() const
+{
+    return (m_offline && m_offline->isVisible()) || (m_online && m_online->isVisible());
+}
+
+void AppWindows::applyModeMenuTexts()
+{
+    m_modeMenuTexts = true;
+    if (m_offline)
+        SetModeMenuTexts(m_ctx, *m_offline);
+    if (m_online)
+        SetModeMenuTexts(m_ctx, *m_online);
 }
 
 frmModus &AppWindows::modeChooser()

@@ -26,10 +26,19 @@ public:
 
     AppContext &context() const { return m_ctx; }
 
+    // Each main window is built when it is first needed.
     FrmMain &offline();
     frmOnline &online();
+    bool hasOffline() const { return m_offline != nullptr; }
+    bool hasOnline() const { return m_online != nullptr; }
+    // True when a main window is built and shown.
+    bool mainWindowShown() const;
     frmModus &modeChooser();
     bool hasModeChooser() const { return !m_modus.isNull(); }
+
+    // The mode menu of the main windows in the language loaded now: of those
+    // built, and of each one built later.
+    void applyModeMenuTexts();
 
     // The about window, modal; returns when the user dismissed it.
     void showSplash(QWidget *parent);
@@ -49,6 +58,7 @@ private:
     std::unique_ptr<FrmMain> m_offline;
     std::unique_ptr<frmOnline> m_online;
     QPointer<frmModus> m_modus;
+    bool m_modeMenuTexts = false;
     bool m_ended = false;
     std::function<void()> m_quit;
 };

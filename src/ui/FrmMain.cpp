@@ -326,7 +326,11 @@ FrmOptionen &FrmMain::loadOptionsAfresh()
 
 void FrmMain::SetComParameters()
 {
-    ::SetComParameters(m_ctx, {MSComm1, m_windows.online().MSComm1}, [this](const QString &port) { panel(3)->setText(port); });
+    // An online window not built yet has no port open; it takes these
+    // parameters when it is built.
+    SerialPort notBuilt;
+    SerialPort &online = m_windows.hasOnline() ? m_windows.online().MSComm1 : notBuilt;
+    ::SetComParameters(m_ctx, {MSComm1, online}, [this](const QString &port) { panel(3)->setText(port); });
 }
 
 void FrmMain::RedisplayValues()

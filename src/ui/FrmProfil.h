@@ -8,6 +8,7 @@
 class QAbstractItemModel;
 class ListTrendFeed;
 class TrendPane;
+class TrendPlot;
 struct AppContext;
 
 // The profile of the offline value list: each value over its position, in
@@ -23,7 +24,8 @@ public:
     FrmProfil(AppContext &ctx, QAbstractItemModel &valueList, QWidget *parent = nullptr);
 
     void applyTexts();
-    TrendPane &pane() { return *m_pane; }
+    // The plot (tests); its module is loaded with the window.
+    TrendPane &pane();
     const ListTrendFeed &feed() const { return *m_feed; }
 
 private:
@@ -32,5 +34,5 @@ private:
     AppContext &m_ctx;
     QAbstractItemModel &m_valueList;
     ListTrendFeed *m_feed = nullptr;
-    TrendPane *m_pane = nullptr;
+    TrendPlot *m_plot = nullptr;
 };

@@ -5,18 +5,96 @@
 
 #include "MeasurementListAccessible.h"
 
+#include <QCoreApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <optional>
+
+namespace {
+
+// A scroll bar that repaints only when what it shows has changed. A list that
+// grows by a few lines each tick changes range and value every time, while
+// the handle of a long list stays on the same pixels. Range and value settle
+// in steps (the range grows with each line, the value follows once the view
+// scrolls), so the look is compared once the tick's other events have run,
+// just before the window paints.
+class SteadyScrollBar final : public QScrollBar
+{
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange) override
+    {
+        if (m_comparePending)
+            return;
+        m_comparePending = true;
+        QCoreApplication::postEvent(this, new QEvent(CompareLook), Qt::LowEventPriority);
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() != CompareLook)
+            return QScrollBar::event(event);
+        m_comparePending = false;
+        if (look() != m_painted)
+            update();
+        return true;
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        m_painted = look();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    // What the style draws from: where the parts lie and which ends are reached.
+    struct Look
+    {
+        std::array<QRect, 5> parts;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator==(const Look &) const = default;
+    };
+    Look look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        Look result;
+        const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarSlider, QStyle::SC_ScrollBarAddLine,
+                                            QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddPage,
+                                            QStyle::SC_ScrollBarSubPage};
+        for (size_t i = 0; i < result.parts.size(); ++i)
+            result.parts[i] = style()->subControlRect(QStyle::CC_ScrollBar, &option, parts[i], this);
+        result.atMinimum = value() == minimum();
+        result.atMaximum = value() == maximum();
+        return result;
+    }
+
+    static inline const QEvent::Type CompareLook = QEvent::Type(QEvent::registerEventType());
+    std::optional<Look> m_painted;
+    bool m_comparePending = false;
+};
+
+bool IsLatin1(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
+}
+
+} // namespace
 
 MeasurementListView::MeasurementListView(QWidget *parent)
     : QAbstractItemView(parent)
 {
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
     setSelectionBehavior(SelectRows);
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollMode(ScrollPerPixel);
@@ -256,6 +334,11 @@ void MeasurementListView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     QStyleOptionViewItem option;
     initViewItemOption(&option);
+    // Latin-1 text in a fixed-pitch font looks the same unshaped (no kerning,
+    // no joining), and drawing it so costs a fraction. Other text is shaped.
+    const bool fixedPitch = QFontInfo(option.font).fixedPitch();
+    QFont unshaped = option.font;
+    unshaped.setStyleStrategy(QFont::StyleStrategy(unshaped.styleStrategy() | QFont::PreferNoShaping));
     const QRect area = event->rect();
     const int first = std::clamp(rowAt(area.top()), 0, count - 1);
     const int last = std::clamp(rowAt(area.bottom()), 0, count - 1);
@@ -266,6 +349,8 @@ void MeasurementListView::paintEvent(QPaintEvent *event)
         const QModelIndex index = rowIndex(row);
         QStyleOptionViewItem item = option;
         item.rect = visualRect(index);
+        if (fixedPitch && IsLatin1(index.data().toString()))
+            item.font = unshaped;
         item.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         if (selectionModel() && selectionModel()->isSelected(index))
             item.state |= QStyle::State_Selected;

@@ -14,9 +14,11 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QLabel>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -48,20 +50,16 @@ OnlineTrend::OnlineTrend(AppContext &ctx, OnlineSession &session, QWidget *windo
     connect(&session, &OnlineSession::valueSampled, m_monitoringFeed, &MonitoringTrendFeed::valueSampled);
     connect(&session, &OnlineSession::disturbanceBegan, m_monitoringFeed, &MonitoringTrendFeed::disturbanceBegan);
 
-    m_pane = new TrendPane(ctx, TrendChartView::Axis::Time);
-    TrendChartView &chart = m_pane->chart();
-    chart.addLine(m_listFeed->points());
-    chart.addLine(m_monitoringFeed->points());
-    chart.setHoverText([this](int line, int index) {
-        if (line == MonitoringLine)
-            return m_monitoringFeed->sampleText(index);
-        return m_list.line(index);
-    });
     connect(m_listFeed, &ListTrendFeed::changed, this, [this] {
-        showUnit();
-        m_pane->chart().pointsChanged();
+        if (m_plot) {
+            showUnit();
+            m_plot->pointsChanged();
+        }
     });
-    connect(m_monitoringFeed, &MonitoringTrendFeed::changed, &chart, &TrendChartView::pointsChanged);
+    connect(m_monitoringFeed, &MonitoringTrendFeed::changed, this, [this] {
+        if (m_plot)
+            m_plot->pointsChanged();
+    });
     connect(m_monitoringFeed, &MonitoringTrendFeed::limitsChanged, this, &OnlineTrend::showLimits);
 
     mnuTrend = new QAction(window);
@@ -85,9 +83,59 @@ QWidget *OnlineTrend::besidePanels(QWidget *panels)
     // Tabs at the side: the device panel needs all the height a small screen has.
     m_tabs->setTabPosition(QTabWidget::West);
     m_tabs->addTab(panels, QString());
-    m_tabs->addTab(m_pane, QString());
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { mnuTrend->setChecked(index == PlotTab); });
+    // The plot is made when its tab is first shown.
+    m_plotPage = new QWidget;
+    m_plotPage->setObjectName(QStringLiteral("trendPage"));
+    auto *layout = new QVBoxLayout(m_plotPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tabs->addTab(m_plotPage, QString());
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == PlotTab)
+            makePlot();
+        mnuTrend->setChecked(index == PlotTab);
+    });
     return m_tabs;
+}
+
+void OnlineTrend::makePlot()
+{
+    if (m_plot || !m_plotPage)
+        return;
+    QString error;
+    m_plot = MakeTrendPlot(m_ctx, TrendPlot::Axis::Time, m_plotPage, &error);
+    if (!m_plot) {
+        // Without the plot module the list and everything else go on.
+        auto *reason = new QLabel(error, m_plotPage);
+        reason->setObjectName(QStringLiteral("lblTrendMissing"));
+        reason->setWordWrap(true);
+        m_plotPage->layout()->addWidget(reason);
+        reason->show();
+        return;
+    }
+    m_plot->addLine(m_listFeed->points());
+    m_plot->addLine(m_monitoringFeed->points());
+    m_plot->setHoverText([this](int line, int index) {
+        if (line == MonitoringLine)
+            return m_monitoringFeed->sampleText(index);
+        return m_list.line(index);
+    });
+    m_plotPage->layout()->addWidget(m_plot->widget());
+    // In place and sized at once, as if it had been on its tab from the start.
+    m_plot->widget()->show();
+    m_plotPage->layout()->activate();
+    applyPlotTexts();
+    showLimits();
+    m_plot->pointsChanged();
+    // Keyboard order and names as the window's other parts got them.
+    PrepareForKeyboardAndScreenReaders(*m_plotPage->window());
+}
+
+TrendPane &OnlineTrend::pane()
+{
+    makePlot();
+    if (!m_plot)
+        qFatal("The trend plot module is missing");
+    return static_cast<TrendPane &>(*m_plot);
 }
 
 void OnlineTrend::allValuesDeleted()
@@ -117,23 +165,34 @@ void OnlineTrend::applyTexts()
         m_tabs->setTabText(PanelsTab, m_ctx.Text(851));
         m_tabs->setTabText(PlotTab, plain);
     }
-    m_pane->applyTexts();
+    applyPlotTexts();
+}
+
+void OnlineTrend::applyPlotTexts()
+{
+    if (!m_plot)
+        return;
+    m_plot->applyTexts();
     showUnit();
 }
 
 void OnlineTrend::showUnit()
 {
+    if (!m_plot)
+        return;
     const QString unit = m_listFeed->unit().isEmpty() ? QStringLiteral("mm") : m_listFeed->unit();
-    m_pane->chart().setAxisTitles(m_ctx.Text(852), m_ctx.Text(853) + QStringLiteral(" (") + unit + QLatin1Char(')'));
+    m_plot->setAxisTitles(m_ctx.Text(852), m_ctx.Text(853) + QStringLiteral(" (") + unit + QLatin1Char(')'));
 }
 
 void OnlineTrend::showLimits()
 {
+    if (!m_plot)
+        return;
     const auto &limits = m_monitoringFeed->limits();
     if (!limits) {
-        m_pane->chart().setLimits(std::nullopt);
+        m_plot->setLimits(std::nullopt);
         return;
     }
     const auto &l = *limits;
-    m_pane->chart().setLimits(TrendLimitLines{l[0], l[1], l[0] - l[2], l[1] + l[3]});
+    m_plot->setLimits(TrendLimitLines{l[0], l[1], l[0] - l[2], l[1] + l[3]});
 }

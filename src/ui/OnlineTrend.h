@@ -14,6 +14,7 @@ class MeasurementList;
 class MonitoringTrendFeed;
 class OnlineSession;
 class TrendPane;
+class TrendPlot;
 struct AppContext;
 
 // The online window's trend plot: the values of the measurement list and of
@@ -39,13 +40,19 @@ public:
     // Shows the plot tab or the panels again.
     void showPlot(bool show);
     bool plotShown() const;
-    TrendPane &pane() { return *m_pane; }
+    // The plot, made now if it was not yet (tests).
+    TrendPane &pane();
+    // The plot's tab page (also before the plot is made).
+    QWidget *plotPage() const { return m_plotPage; }
     const ListTrendFeed &listFeed() const { return *m_listFeed; }
     const MonitoringTrendFeed &monitoringFeed() const { return *m_monitoringFeed; }
 
     QAction *mnuTrend = nullptr;
 
 private:
+    // Makes the plot on its tab; Qt Charts is loaded then, not with the window.
+    void makePlot();
+    void applyPlotTexts();
     void showLimits();
     void showUnit();
 
@@ -53,7 +60,8 @@ private:
     MeasurementList &m_list;
     ListTrendFeed *m_listFeed = nullptr;
     MonitoringTrendFeed *m_monitoringFeed = nullptr;
-    TrendPane *m_pane = nullptr;
+    TrendPlot *m_plot = nullptr;
+    QWidget *m_plotPage = nullptr;
     QTabWidget *m_tabs = nullptr;
     QToolButton *m_toolButton = nullptr;
 };

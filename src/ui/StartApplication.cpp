@@ -6,6 +6,7 @@
 #include "AppContext.h"
 #include "AppWindows.h"
 #include "DataDirectory.h"
+#include "ProgramIcon.h"
 #include "QtSeams.h"
 #include "Startup.h"
 #include "SubMain.h"
@@ -23,8 +24,7 @@ int StartApplication(QApplication &app)
     QApplication::setApplicationVersion(VersionLabel());
     // Ties the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavoconnect.tavoconnect"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QGuiApplication::desktopFileName(),
-                                                 QIcon(QStringLiteral(":/icons/tavo-connect.svg"))));
+    QApplication::setWindowIcon(QIcon::fromTheme(QGuiApplication::desktopFileName(), PreparedProgramIcon()));
 
     DesktopSeams platform;
     AppContext ctx(platform.seams());

@@ -11,10 +11,8 @@
 #include "frmModus.h"
 #include "frmOnline.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QMenu>
 #include <QTranslator>
 
 bool LoadQtTranslations(const QString &languageName)
@@ -52,22 +50,18 @@ bool SubMain(AppContext &ctx, AppWindows &windows, const QString &commandLine, c
     if (!LoadQtTranslations(ctx.LanguageName) && ctx.LanguageName != QLatin1String("english"))
         Trace(ctx, QStringLiteral("Qt-Übersetzung nicht gefunden für: ") + ctx.LanguageName);
 
-    frmOnline &online = windows.online();
-    online.mnuModus->setTitle(ctx.Text(504));
-    online.mnuOffline->setText(ctx.Text(501));
-    online.mnuOnline->setText(ctx.Text(502));
-    FrmMain &offline = windows.offline();
-    offline.mnuModus->setTitle(ctx.Text(504));
-    offline.mnuOffline->setText(ctx.Text(501));
-    offline.mnuOnline->setText(ctx.Text(502));
+    // Only the window the start shows is built now; the other one follows
+    // when the user switches to it.
+    windows.applyModeMenuTexts();
 
     const StartChoice choice = ChooseStartWindow(ctx.CommandLine);
     switch (choice.window) {
     case StartWindow::Offline:
-        offline.FrmMainLaden();
+        windows.offline().FrmMainLaden();
         Trace(ctx, QStringLiteral("Formular Offline über Kommandozeile geladen"));
         break;
-    case StartWindow::Online:
+    case StartWindow::Online: {
+        frmOnline &online = windows.online();
         online.frmOnlineLaden();
         online.show();
         Trace(ctx, QStringLiteral("Formular Online über Kommandozeile geladen"));
@@ -77,6 +71,7 @@ bool SubMain(AppContext &ctx, AppWindows &windows, const QString &commandLine, c
             online.mnuSend_Click();
         }
         break;
+    }
     case StartWindow::ModeChooser:
         windows.modeChooser().show();
         Trace(ctx, QStringLiteral("Formular Modus-auswahl geladen"));

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "TrendPlot.h"
+
 #include <QChartView>
 #include <QPointer>
 #include <QTimer>
@@ -21,15 +23,6 @@ class QValueAxis;
 class TrendPoints;
 struct TimeAxisTicks;
 
-// The four horizontal lines of a running monitoring.
-struct TrendLimitLines
-{
-    double upper = 0;
-    double lower = 0;
-    double upperReturn = 0; // upper limit less the upper tolerance
-    double lowerReturn = 0; // lower limit plus the lower tolerance
-};
-
 // A plot of trend lines drawn only as far as its pixels can show them. The
 // user zooms with the wheel (Ctrl+wheel: the value axis) or a rubber band
 // (Shift+drag or right drag), moves by dragging and returns to all values
@@ -41,7 +34,7 @@ class TrendChartView final : public QChartView
     Q_DISABLE_COPY_MOVE(TrendChartView)
 
 public:
-    enum class Axis { Time, Position };
+    using Axis = TrendPlot::Axis;
     explicit TrendChartView(Axis xAxis, QWidget *parent = nullptr);
     ~TrendChartView() override;
 

@@ -4,9 +4,9 @@
 #include "TrendPane.h"
 
 #include "AppContext.h"
+#include "Mnemonic.h"
 #include "SaveFiles.h"
 #include "Trace.h"
-#include "WindowParts.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -89,6 +91,31 @@ void TrendPane::applyTexts()
     m_chart->viewport()->setAccessibleName(plotName);
 }
 
+int TrendPane::addLine(const TrendPoints &points)
+{
+    return m_chart->addLine(points);
+}
+
+void TrendPane::setHoverText(std::function<QString(int line, int index)> text)
+{
+    m_chart->setHoverText(std::move(text));
+}
+
+void TrendPane::setAxisTitles(const QString &x, const QString &y)
+{
+    m_chart->setAxisTitles(x, y);
+}
+
+void TrendPane::setLimits(const std::optional<TrendLimitLines> &limits)
+{
+    m_chart->setLimits(limits);
+}
+
+void TrendPane::pointsChanged()
+{
+    m_chart->pointsChanged();
+}
+
 void TrendPane::exportChart(const QString &suffix)
 {
     ExportTrendChart(m_ctx, *m_chart, suffix);
@@ -111,4 +138,9 @@ void ExportTrendChart(AppContext &ctx, TrendChartView &chart, const QString &suf
         Trace(ctx, QStringLiteral("Trenddiagramm: Bild konnte nicht geschrieben werden: ") + *name);
         ReportSaveFailure(ctx, SaveResult::failed(*name + QStringLiteral(": ") + error));
     }
+}
+
+extern "C" Q_DECL_EXPORT TrendPlot *TavoMakeTrendPlot(AppContext &ctx, TrendPlot::Axis axis, QWidget *parent)
+{
+    return new TrendPane(ctx, axis, parent);
 }

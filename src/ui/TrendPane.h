@@ -13,7 +13,7 @@ class QToolButton;
 struct AppContext;
 
 // A trend plot with its tool row: follow, show all values, export as PNG or SVG.
-class TrendPane final : public QWidget
+class TrendPane final : public QWidget, public TrendPlot
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TrendPane)
@@ -22,7 +22,14 @@ public:
     TrendPane(AppContext &ctx, TrendChartView::Axis xAxis, QWidget *parent = nullptr);
 
     TrendChartView &chart() { return *m_chart; }
-    void applyTexts();
+    void applyTexts() override;
+
+    QWidget *widget() override { return this; }
+    int addLine(const TrendPoints &points) override;
+    void setHoverText(std::function<QString(int line, int index)> text) override;
+    void setAxisTitles(const QString &x, const QString &y) override;
+    void setLimits(const std::optional<TrendLimitLines> &limits) override;
+    void pointsChanged() override;
     // Asks for a file name as the other saves do and writes the plot there.
     void exportChart(const QString &suffix);
 

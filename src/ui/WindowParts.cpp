@@ -295,18 +295,6 @@ QString ElementName(const char *array, int index)
     return QLatin1String(array) + QLatin1Char('_') + QString::number(index);
 }
 
-QString WithoutMnemonic(const QString &text)
-{
-    QString plain;
-    plain.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
-            ++i;
-        plain.append(text.at(i));
-    }
-    return plain;
-}
-
 namespace {
 
 const char *const AutoNameProperty = "tavoAutoAccessibleName";

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "Mnemonic.h"
+
 #include <QIcon>
 #include <QStyle>
 #include <QWidget>
@@ -114,8 +116,6 @@ void GiveButtonMnemonics(const QList<QAbstractButton *> &buttons, const QString 
 // The lower-case mnemonic letters of a menu bar's titles.
 QString MnemonicLetters(const QMenuBar *bar);
 
-// Text without its mnemonic marks ("&Save" -> "Save", "&&" -> "&").
-QString WithoutMnemonic(const QString &text);
 
 // The three steps above, after a window's texts are set; in a main window,
 // Enter also presses the push button that has the focus, as Space does.

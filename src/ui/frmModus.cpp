@@ -162,8 +162,6 @@ void frmModus::BtnOnline_Click()
 void frmModus::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    const bool offlineVisible = m_windows.offline().isVisible();
-    const bool onlineVisible = m_windows.online().isVisible();
-    if (!offlineVisible && !onlineVisible)
+    if (!m_windows.mainWindowShown())
         m_windows.endProgram();
 }

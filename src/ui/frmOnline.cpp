@@ -22,7 +22,6 @@
 #include "PortSetup.h"
 #include "ProductArt.h"
 #include "ScreenPlacement.h"
-#include "TrendPane.h"
 #include "Settings.h"
 #include "Waits.h"
 #include "WindowParts.h"
@@ -203,9 +202,9 @@ void frmOnline::buildControls()
     tools->insertWidget(tools->actions().at(3), m_trend->toolButton());
     // A large display over the panels moves off the plot as it comes up.
     connect(m_trend->menuAction(), &QAction::toggled, this, [this] {
-        const QWidget &plot = m_trend->pane();
-        if (m_bigDisplay && m_bigDisplay->isVisible() && plot.isVisible()
-            && m_bigDisplay->frameGeometry().intersects(QRect(plot.mapToGlobal(QPoint(0, 0)), plot.size())))
+        const QWidget *plot = m_trend->plotPage();
+        if (m_bigDisplay && m_bigDisplay->isVisible() && plot && plot->isVisible()
+            && m_bigDisplay->frameGeometry().intersects(QRect(plot->mapToGlobal(QPoint(0, 0)), plot->size())))
             placeBigDisplay();
     });
     auto *layout = new QHBoxLayout(central);
@@ -415,7 +414,10 @@ void frmOnline::showWaitFrame(bool show)
 
 void frmOnline::SetComParametersOnline()
 {
-    ::SetComParametersOnline(m_ctx, {m_windows.offline().MSComm1, MSComm1}, [this](const QString &port, const QString &device) {
+    // An offline window not built yet has no port open.
+    SerialPort notBuilt;
+    SerialPort &offline = m_windows.hasOffline() ? m_windows.offline().MSComm1 : notBuilt;
+    ::SetComParametersOnline(m_ctx, {offline, MSComm1}, [this](const QString &port, const QString &device) {
         panel(3)->setText(port);
         panel(4)->setText(device);
     });

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 class TestTextRoutines : public QObject
 {
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void formatFixed_data();
     void formatFixed();
     void formatFixedIgnoresTheSystemSeparators();
+    void roundHalfEvenText_data();
+    void roundHalfEvenText();
     void replaceText_data();
     void replaceText();
     void directoryOfPath_data();
@@ -81,6 +84,39 @@ void TestTextRoutines::formatFixedIgnoresTheSystemSeparators()
         QCOMPARE(FormatFixed(-12.3456, 4, 2, QStringLiteral("."), QString()), QStringLiteral(" -12.35"));
     }
     QLocale::setDefault(QLocale::c());
+}
+
+void TestTextRoutines::roundHalfEvenText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("tie to even, down") << 2.5 << 0 << "2";
+    QTest::newRow("tie to even, up") << 3.5 << 0 << "4";
+    QTest::newRow("exact binary tie 0.125") << 0.125 << 2 << "0.12";
+    QTest::newRow("exact binary tie 0.375") << 0.375 << 2 << "0.38";
+    QTest::newRow("0.135 lies above the tie") << 0.135 << 2 << "0.14";
+    QTest::newRow("0.145 lies below the tie") << 0.145 << 2 << "0.14";
+    QTest::newRow("negative tie") << -2.5 << 0 << "-2";
+    QTest::newRow("negative rounding to zero has no sign") << -0.004 << 2 << "0.00";
+    QTest::newRow("negative zero") << -0.0 << 1 << "0.0";
+    QTest::newRow("not a number reads as zero") << std::numeric_limits<double>::quiet_NaN() << 2 << "0.00";
+    QTest::newRow("infinity reads as zero") << -std::numeric_limits<double>::infinity() << 0 << "0";
+    QTest::newRow("decimals beyond 17 are 17") << 0.1 << 40 << "0.10000000000000001";
+    QTest::newRow("negative decimals are none") << 12.7 << -3 << "13";
+    // The C library prints the exact binary value.
+    QTest::newRow("the largest double keeps all 309 digits")
+        << std::numeric_limits<double>::max() << 1 << QString::asprintf("%.1f", std::numeric_limits<double>::max());
+    QTest::newRow("the smallest double") << std::numeric_limits<double>::denorm_min() << 17 << "0.00000000000000000";
+}
+
+void TestTextRoutines::roundHalfEvenText()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    QCOMPARE(RoundHalfEvenText(value, decimals), expected);
 }
 
 void TestTextRoutines::replaceText_data()

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -58,6 +59,10 @@ private slots:
     void renumberBeyondFiveDigits();
     void renumberSignalsOneRange();
     void deleteAll();
+    void keepsEveryLineExactly_data();
+    void keepsEveryLineExactly();
+    void deletionRenumbersEveryForm();
+    void numberingGoesOnAfterAnEarlierList();
 
     void csvRecord_data();
     void csvRecord();
@@ -196,6 +201,99 @@ void TestMeasurementList::deleteAll()
     QVERIFY(ListSaved);
     list.append(QStringLiteral("00001 c"));
     QCOMPARE(Shown(list), QStringList{"00001 c"});
+}
+
+// Lines of every form come back as they went in: shown, read, saved.
+void TestMeasurementList::keepsEveryLineExactly_data()
+{
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("list lines") << QStringList{ListLine(1, "+0012.34 mm", Stamp), ListLine(2, "A+    12,5 mm", Stamp),
+                                               ListLine(3, "", Stamp), ListLine(4, " x ", Stamp)};
+    QTest::newRow("device and series lines")
+        << QStringList{DeviceListLine(1, "+0012.3 mm ", Stamp), DeviceListLine(2, "", Stamp),
+                       DeviceListLine(3, "-0000.1 mm  ", Stamp)};
+    QTest::newRow("value texts longer than sixteen characters")
+        << QStringList{ListLine(1, QString(17, 'v'), Stamp), ListLine(2, QString(4000, 'w'), Stamp),
+                       ListLine(3, "1234567890123456", Stamp)};
+    QTest::newRow("characters beyond Latin-1 and the micro sign")
+        << QStringList{ListLine(1, QString::fromUtf8("+12 \u00b5m"), Stamp),
+                       ListLine(2, QString::fromUtf8("+12 \u2126"), Stamp), ListLine(3, QString(1, QChar(0)), Stamp)};
+    QTest::newRow("stamps of any digits")
+        << QStringList{"00001 v 0000-00-00 00:00:00", "00002 v 9999-99-99 99:99:99", "00003 v 2017-03-08 16:06:0x",
+                       "00004 v 2017/03/08 16:06:09", "00005 v2017-03-08 16:06:09", "00006 2017-03-08 16:06:09",
+                       "00007  2017-03-08 16:06:09", "00008   2017-03-08 16:06:09", "00009 v 12017-03-08 16:06:09"};
+    QTest::newRow("no stamp") << QStringList{"00001", "00002 ", "00003 v", "00004  v  ", "00005 v 2017-03-08"};
+    QTest::newRow("numbers of another form")
+        << QStringList{"1 a", "-0005 b", "000007 c", "+0008 d", "0000x e", " f", "", "\tg", "abc"};
+    QTest::newRow("wide numbers")
+        << QStringList{ListLine(100000, "v", Stamp), ListLine(123456789012345678, "v", Stamp),
+                       ListLine(std::numeric_limits<qint64>::max(), "v", Stamp), "1234567890123456789012 v"};
+}
+
+void TestMeasurementList::keepsEveryLineExactly()
+{
+    QFETCH(QStringList, lines);
+    MeasurementList list;
+    Fill(list, lines);
+    QCOMPARE(Shown(list), lines);
+    QCOMPARE(list.lines(), lines);
+    for (int row = 0; row < lines.size(); ++row)
+        QCOMPARE(list.line(row), lines.at(row));
+
+    const QString fromList = m_dir->filePath(QStringLiteral("list.csv"));
+    const QString fromLines = m_dir->filePath(QStringLiteral("lines.csv"));
+    QVERIFY(WriteMeasurementCsv(fromList, list));
+    QVERIFY(WriteMeasurementCsv(fromLines, lines));
+    QByteArray records;
+    for (const QString &line : lines)
+        records += CsvRecord(line);
+    QCOMPARE(ReadFile(fromList), records);
+    QCOMPARE(ReadFile(fromLines), records);
+}
+
+// After a deletion every line reads its position; the rest of each stays.
+void TestMeasurementList::deletionRenumbersEveryForm()
+{
+    MeasurementList list;
+    Fill(list, {ListLine(7, "a", Stamp), "first", ListLine(1, QString(20, 'b'), Stamp), "-3 c d", " e",
+                DeviceListLine(9, QString::fromUtf8("\u2126"), Stamp), ListLine(123456, "f", Stamp)});
+    QVERIFY(list.removeAt(0));
+    const QStringList expected{"00001",
+                               ListLine(2, QString(20, 'b'), Stamp),
+                               "00003 c d",
+                               "00004 e",
+                               DeviceListLine(5, QString::fromUtf8("\u2126"), Stamp),
+                               ListLine(6, "f", Stamp)};
+    QCOMPARE(Shown(list), expected);
+    QCOMPARE(list.lines(), expected);
+    list.append(ListLine(7, "g", Stamp));
+    list.append("x y");
+    QCOMPARE(list.line(6), ListLine(7, "g", Stamp));
+    QCOMPARE(list.line(7), QStringLiteral("x y"));
+    QVERIFY(list.removeAt(7));
+    QCOMPARE(list.lines(), expected + QStringList{ListLine(7, "g", Stamp)});
+}
+
+// A list emptied after a save goes on counting where the last one stopped.
+void TestMeasurementList::numberingGoesOnAfterAnEarlierList()
+{
+    MeasurementList list;
+    QStringList lines;
+    for (int counter = 1001; counter <= 1003; ++counter)
+        lines.append(ListLine(counter, "v", Stamp));
+    lines.append(ListLine(99999, "v", Stamp));
+    lines.append(ListLine(100000, "v", Stamp));
+    lines.append(ListLine(5, "v", Stamp));
+    Fill(list, lines);
+    QCOMPARE(list.lines(), lines);
+
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+    QVERIFY(list.removeAt(4));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 0);
+    QCOMPARE(list.lines(), (QStringList{ListLine(1, "v", Stamp), ListLine(2, "v", Stamp), ListLine(3, "v", Stamp),
+                                        ListLine(4, "v", Stamp), ListLine(5, "v", Stamp)}));
 }
 
 void TestMeasurementList::csvRecord_data()

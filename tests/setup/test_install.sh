@@ -53,6 +53,16 @@ expected=(
     usr/share/man/man1/tavo-connect.1.gz
     usr/share/man/man1/tavo-sim.1.gz
 )
+# The program's modules, in its own folder under the library folder.
+modules=(libtavo_broker.so libtavo_trendplot.so)
+module_dir=$(cd "$root" && find usr/lib* -type d -name tavo-connect 2>/dev/null | head -n 1)
+if [ -z "$module_dir" ]; then
+    fail "no module folder installed"
+else
+    for name in "${modules[@]}"; do
+        expected+=("$module_dir/$name")
+    done
+fi
 for file in "${expected[@]}"; do
     [ -f "$root/$file" ] || fail "$file not installed"
 done
@@ -60,6 +70,17 @@ done
 extra=$(cd "$root" && find . -type f | sed 's|^\./||' | sort | grep -vxF -f <(printf '%s\n' "${expected[@]}"))
 [ -z "$extra" ] || fail "unexpected files installed: $extra"
 [ -x "$root/usr/bin/tavo-connect" ] || fail "tavo-connect is not executable"
+
+echo "== large libraries are loaded when first needed"
+# Qt Charts and the broker library come with the modules, not with the program.
+program_needs=$(readelf -d "$root/usr/bin/tavo-connect" 2>/dev/null | grep NEEDED)
+for library in libQt6Charts libmosquitto; do
+    grep -q "$library" <<< "$program_needs" && fail "tavo-connect itself links $library"
+done
+[ -n "$module_dir" ] && { readelf -d "$root/$module_dir/libtavo_trendplot.so" | grep -q libQt6Charts \
+    || fail "the plot module does not link Qt Charts"; }
+[ -n "$module_dir" ] && { readelf -d "$root/$module_dir/libtavo_broker.so" | grep -q libmosquitto \
+    || fail "the broker module does not link the broker library"; }
 
 echo "== desktop entry, metainfo, manual page"
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry invalid"
@@ -117,6 +138,30 @@ if [ -z "$found" ]; then
     cat "$trace" "$work/program.log" 2>/dev/null | head -40
 fi
 grep -aqF "Sprachmodul: $module" "$trace" 2>/dev/null || fail "the trace does not name $module"
+kill -TERM "$program_pid" 2>/dev/null
+wait "$program_pid" 2>/dev/null
+program_pid=
+
+echo "== the installed program finds its modules"
+# A capture that publishes loads the broker module; a broker that refuses is
+# told as such, a module not found would be told instead.
+"$root/usr/bin/tavo-sim" online --protocol 1 --interval 100 > "$work/sim.out" 2> "$work/sim.log" &
+program_pid=$!
+device=
+for _ in $(seq 50); do
+    device=$(head -n 1 "$work/sim.out" 2>/dev/null)
+    [ -n "$device" ] && break
+    sleep 0.1
+done
+if [ -z "$device" ]; then
+    fail "the installed simulator did not start: $(cat "$work/sim.log")"
+else
+    (cd "$work/run" && env XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$runtime" timeout 60 \
+        "$root/usr/bin/tavo-connect" capture --port "$device" --protocol 1 --csv "$work/run/values.csv" --count 2 \
+        --mqtt 127.0.0.1:1 > "$work/capture.out" 2> "$work/capture.err")
+    [ "$(wc -l < "$work/run/values.csv" 2>/dev/null)" = 2 ] || fail "the capture did not write its two values"
+    grep -q "cannot be loaded" "$work/capture.err" && fail "the broker module was not found: $(cat "$work/capture.err")"
+fi
 kill -TERM "$program_pid" 2>/dev/null
 wait "$program_pid" 2>/dev/null
 program_pid=

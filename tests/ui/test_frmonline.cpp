@@ -20,7 +20,6 @@
 #include "PseudoTerminal.h"
 #include "QtSeams.h"
 #include "TestEnvironment.h"
-#include "TrendPane.h"
 #include "WindowParts.h"
 #include "frmAnzeigeBig.h"
 #include "frmOnline.h"
@@ -330,7 +329,7 @@ void TestFrmOnline::largeDisplayLeavesKeysAndDialogsToTheWindow()
     QCOMPARE(run.fakes.fileDialogs.saveRequests.size(), 2);
 
     const auto onScreen = [](const QWidget &widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); };
-    const QWidget &plot = w.trend().pane();
+    const QWidget &plot = *w.trend().plotPage();
     w.trend().menuAction()->trigger();
     QVERIFY(plot.isVisible());
     QCoreApplication::processEvents();

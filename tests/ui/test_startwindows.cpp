@@ -105,6 +105,8 @@ private Q_SLOTS:
     void switchesOpenExactlyOneWindow_data();
     void switchesOpenExactlyOneWindow();
     void modeMenusGetTheirCaptions();
+    void onlyTheWindowAskedForIsBuilt_data();
+    void onlyTheWindowAskedForIsBuilt();
     void languageSwitchesChooseTheModule();
     void debugReportsTheTraceFile();
     void modeChooserShowsVersionAndModes();
@@ -163,6 +165,54 @@ void TestStartWindows::modeMenusGetTheirCaptions()
         QCOMPARE(window->findChild<QAction *>(QStringLiteral("mnuOnline"))->text(), run.ctx.Text(502));
     }
     QVERIFY(!run.ctx.Text(504).isEmpty());
+}
+
+void TestStartWindows::onlyTheWindowAskedForIsBuilt_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<bool>("offline");
+    QTest::addColumn<bool>("online");
+    QTest::newRow("the mode chooser builds neither") << "" << false << false;
+    QTest::newRow("/OFFLINE builds the offline window") << "/OFFLINE" << true << false;
+    QTest::newRow("/ONLINE builds the online window") << "/ONLINE" << false << true;
+}
+
+// A start builds the window it shows; the other one follows on a switch,
+// then as if it had been there all along.
+void TestStartWindows::onlyTheWindowAskedForIsBuilt()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(bool, offline);
+    QFETCH(bool, online);
+
+    TemporarySettings settings;
+    PseudoTerminal line;
+    FakeSeams fakes;
+    AppContext ctx(fakes.seams());
+    ctx.ProgramDirectory = ShippedProgramDirectory();
+    AppWindows windows(ctx);
+    windows.setQuitAction([] {});
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavo Connect"), QStringLiteral("Tavo Connect"));
+    store.setValue(QStringLiteral("interface/port"), QStringLiteral("COM1"));
+    store.setValue(QStringLiteral("Onlinemode/Port"), QStringLiteral("COM2"));
+    store.setValue(QStringLiteral("Onlinemode/settings"), QStringLiteral("4800,n,8,2"));
+    AssignSerialDevice(ctx, 1, line.slavePath());
+    AssignSerialDevice(ctx, 2, line.slavePath());
+
+    QVERIFY(SubMain(ctx, windows, commandLine, QDir::tempPath(), SampleFacts()));
+    QCOMPARE(windows.hasOffline(), offline);
+    QCOMPARE(windows.hasOnline(), online);
+    if (offline) {
+        // The offline set-up gave the online port the same parameters.
+        QCOMPARE(windows.online().MSComm1.Settings, windows.offline().MSComm1.Settings);
+        QVERIFY(!windows.online().MSComm1.Settings.isEmpty());
+    }
+    // A window built later has its mode menu in the language of the start.
+    QMainWindow *later = offline ? static_cast<QMainWindow *>(&windows.online()) : &windows.offline();
+    QCOMPARE(later->findChild<QMenu *>(QStringLiteral("mnuModus"))->title(), ctx.Text(504));
+    QCOMPARE(later->findChild<QAction *>(QStringLiteral("mnuOffline"))->text(), ctx.Text(501));
+    QCOMPARE(later->findChild<QAction *>(QStringLiteral("mnuOnline"))->text(), ctx.Text(502));
+    windows.endProgram();
 }
 
 void TestStartWindows::languageSwitchesChooseTheModule()
