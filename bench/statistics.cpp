@@ -4,16 +4,20 @@
 // The statistics at a million values, as a live list would bring them:
 // every figure from scratch (the values appended, then median, quartiles,
 // histogram classes and the control chart's marked points), one appended
-// value with the running figures it changes, and the redraw of the
+// value with the running figures it changes, one line of the online list
+// with the statistics that follow it (and without), and the redraw of the
 // statistics view (the figures and both charts taken anew and painted).
 // Runs under the offscreen platform; prints medians of repeated runs.
 #include "AppContext.h"
 #include "BenchFigures.h"
+#include "MeasurementList.h"
+#include "OnlineListStatistics.h"
 #include "QtSeams.h"
 #include "StatisticsChartView.h"
 #include "StatisticsFeed.h"
 #include "StatisticsSnapshot.h"
 #include "StatisticsView.h"
+#include "TelegramProtocol.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -95,6 +100,40 @@ int main(int argc, char **argv)
         appendCpuUs.push_back((CpuMilliseconds() - cpu) * 1e3 / AppendsPerBatch);
     }
 
+    // One line of the online list at a million lines, as the receiver lists
+    // it, with the statistics following the list and without.
+    const auto listLine = [&values](int row) {
+        return QStringLiteral("%1 %2%3 mm 2026-12-13 10:00:00")
+            .arg(row + 1, 5, 10, QLatin1Char('0'))
+            .arg(values[size_t(row)] < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+            .arg(std::abs(values[size_t(row)]), 7, 'f', 2, QLatin1Char('0'));
+    };
+    std::vector<double> lineUs;
+    std::vector<double> plainLineUs;
+    for (const bool followed : {true, false}) {
+        MeasurementList list;
+        StatisticsFeed lineFeed;
+        std::unique_ptr<OnlineListStatistics> following;
+        if (followed) {
+            following = std::make_unique<OnlineListStatistics>(
+                list, [] { return ValueTextNumber::ForOnlineProtocol(TelegramProtocol::Protocol1, QString(), QString()); },
+                lineFeed);
+        }
+        const int before = count - AppendBatches * AppendsPerBatch / 10;
+        for (int row = 0; row < before; ++row)
+            list.append(listLine(row));
+        for (int row = before; row < count; row += AppendsPerBatch / 10) {
+            QStringList lines;
+            for (int i = row; i < std::min(count, row + AppendsPerBatch / 10); ++i)
+                lines.append(listLine(i));
+            timer.start();
+            for (const QString &line : lines)
+                list.append(line);
+            (followed ? lineUs : plainLineUs).push_back(double(timer.nsecsElapsed()) / 1e3 / double(lines.size()));
+        }
+        sink += double(lineFeed.statistics().count());
+    }
+
     // The view at a million values: the figures and both charts taken anew
     // and painted, as after a tick that brought values.
     DesktopSeams desktop;
@@ -131,6 +170,8 @@ int main(int argc, char **argv)
     std::printf("stats_1m_cpu_ms=%.1f\n", Median(fromScratchCpu));
     std::printf("append_update_us=%.3f\n", Median(appendUs));
     std::printf("append_update_cpu_us=%.3f\n", Median(appendCpuUs));
+    std::printf("online_line_append_us=%.3f\n", Median(lineUs));
+    std::printf("online_line_append_plain_us=%.3f\n", Median(plainLineUs));
     std::printf("chart_redraw_1m_ms=%.1f\n", Median(redraws));
     std::printf("chart_redraw_1m_cpu_ms=%.1f\n", Median(redrawsCpu));
     // Of it: the figures, classes and chart points taken anew; the rest is painting.

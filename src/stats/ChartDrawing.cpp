@@ -39,14 +39,16 @@ void DrawText(QPainter &painter, double x, double y, const QString &text, const 
     painter.drawText(QPointF(x, y + metrics.ascent()), text);
 }
 
-void DrawTitle(QPainter &painter, const QRectF &area, const QString &title, const ChartLook &look)
+double DrawTitle(QPainter &painter, const QRectF &area, const QString &title, const ChartLook &look)
 {
     QFont bold = look.font;
     bold.setBold(true);
     painter.save();
     painter.setFont(bold);
     DrawText(painter, area.left(), area.top(), title, look.colours.text);
+    const double width = TextWidth(painter, title);
     painter.restore();
+    return width;
 }
 
 void DrawEmptyMessage(QPainter &painter, const QRectF &area, const ChartLook &look)

@@ -31,7 +31,8 @@ double TextHeight(QPainter &painter);
 double TextWidth(QPainter &painter, const QString &text);
 // Draws text with its top left at x, y.
 void DrawText(QPainter &painter, double x, double y, const QString &text, const QColor &colour);
-void DrawTitle(QPainter &painter, const QRectF &area, const QString &title, const ChartLook &look);
+// Returns the title's width.
+double DrawTitle(QPainter &painter, const QRectF &area, const QString &title, const ChartLook &look);
 void DrawEmptyMessage(QPainter &painter, const QRectF &area, const ChartLook &look);
 
 // Widest label of the value axis.

@@ -250,18 +250,26 @@ void DrawPanel(QPainter &painter, const QRectF &area, double plotLeft, double pl
     }
 }
 
+// Both marks on the bottom line, or one under the other where they do not fit
+// side by side (a narrow chart). Returns the height taken.
 double DrawLegend(QPainter &painter, const QRectF &area, const ChartLook &look)
 {
     const double height = TextHeight(painter);
-    const double y = area.bottom() - height;
+    const double marker = look.points(12);
+    const double beyondWidth = marker + TextWidth(painter, look.texts.beyond);
+    const bool twoLines = beyondWidth + look.points(16) + marker + TextWidth(painter, look.texts.run) > area.width();
+    const double lines = twoLines ? 2 : 1;
+    double y = area.bottom() - lines * height;
     double left = area.left();
     DrawMarker(painter, QPointF(left + look.points(4), y + height / 2), false, look);
-    left += look.points(12);
-    DrawText(painter, left, y, look.texts.beyond, look.colours.text);
-    left += TextWidth(painter, look.texts.beyond) + look.points(16);
+    DrawText(painter, left + marker, y, look.texts.beyond, look.colours.text);
+    if (twoLines)
+        y += height;
+    else
+        left += beyondWidth + look.points(16);
     DrawMarker(painter, QPointF(left + look.points(4), y + height / 2), true, look);
-    DrawText(painter, left + look.points(12), y, look.texts.run, look.colours.text);
-    return height + look.points(4);
+    DrawText(painter, left + marker, y, look.texts.run, look.colours.text);
+    return lines * height + look.points(4);
 }
 
 } // namespace

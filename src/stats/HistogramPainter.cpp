@@ -30,16 +30,23 @@ bool HasCurve(const HistogramData &h)
            && std::isfinite(double(h.total) * h.width * NormalDensity(*h.mean, *h.mean, *h.s));
 }
 
-void DrawLegend(QPainter &painter, const QRectF &area, const ChartLook &look)
+// At the right of the title's line, or on a line of its own below it where
+// both do not fit side by side (a narrow chart). Returns the lines it took
+// below the title's.
+int DrawLegend(QPainter &painter, const QRectF &area, double titleWidth, const ChartLook &look)
 {
     const QString text = look.texts.normalCurve + QStringLiteral(" (") + StatSymbol::XBar + QStringLiteral(", s)");
     const double width = TextWidth(painter, text);
     const double sample = look.points(16);
+    const double gap = look.points(4);
+    const bool ownLine = titleWidth + look.points(12) + sample + gap + width > area.width();
+    const double top = area.top() + (ownLine ? TextHeight(painter) : 0);
     const double right = area.right();
-    const double y = area.top() + TextHeight(painter) / 2;
-    DrawText(painter, right - width, area.top(), text, look.colours.text);
+    const double y = top + TextHeight(painter) / 2;
+    DrawText(painter, right - width, top, text, look.colours.text);
     painter.setPen(QPen(look.colours.curve, look.points(1.25)));
-    painter.drawLine(QPointF(right - width - look.points(4) - sample, y), QPointF(right - width - look.points(4), y));
+    painter.drawLine(QPointF(right - width - gap - sample, y), QPointF(right - width - gap, y));
+    return ownLine ? 1 : 0;
 }
 
 // A vertical line at x with its label just inside the top of the plot.
@@ -69,7 +76,7 @@ void PaintHistogram(QPainter &painter, const QRectF &area, const HistogramData &
     QString title = look.texts.histogram;
     if (!look.valueUnit.isEmpty())
         title += QStringLiteral(" (") + look.valueUnit + QLatin1Char(')');
-    DrawTitle(painter, inner, title, look);
+    const double titleWidth = DrawTitle(painter, inner, title, look);
     const double lineHeight = TextHeight(painter);
     if (h.total == 0 || h.counts.empty()) {
         DrawEmptyMessage(painter, inner.adjusted(0, lineHeight, 0, 0), look);
@@ -77,8 +84,7 @@ void PaintHistogram(QPainter &painter, const QRectF &area, const HistogramData &
         return;
     }
     const bool curve = HasCurve(h);
-    if (curve)
-        DrawLegend(painter, inner, look);
+    const int legendLines = curve ? DrawLegend(painter, inner, titleWidth, look) : 0;
 
     // Value range: the classes, the limits, the nominal value and the curve.
     double low = h.start;
@@ -98,7 +104,7 @@ void PaintHistogram(QPainter &painter, const QRectF &area, const HistogramData &
     PadRange(low, high, 0.03);
 
     const AxisTicks countTicks = NiceTicks(0, peak * 1.08, 5, true);
-    const double top = inner.top() + lineHeight + look.points(6);
+    const double top = inner.top() + (1 + legendLines) * lineHeight + look.points(6);
     const double bottom = inner.bottom() - lineHeight - look.points(4);
     const double left = inner.left() + ValueLabelWidth(painter, countTicks, look) + look.points(4);
     const QRectF plot(QPointF(left, top), QPointF(inner.right(), bottom));

@@ -22,7 +22,7 @@ FrmStatistik::FrmStatistik(AppContext &ctx, QAbstractItemModel &valueList, std::
     m_feed = new StatisticsFeed(this);
     m_list = new ValueListStatistics(
         valueList, [&ctx] { return ValueTextNumber::ForValueList(ctx.Dezimalpunkt); }, *m_feed, this);
-    m_view = new StatisticsView(ctx, *m_feed, ctx.Statistics.offline, this);
+    m_view = new StatisticsView(ctx, *m_feed, ctx.Statistics.offline, StatisticsView::Arrangement::SideBySide, this);
     m_view->setSource(std::move(source));
     m_view->setDecimalChar(decimalChar());
     connect(m_feed, &StatisticsFeed::changed, this, [this] {

@@ -145,9 +145,10 @@ void OnlineTrend::allValuesDeleted()
 
 void OnlineTrend::showPlot(bool show)
 {
-    if (m_tabs)
+    // Leaving the plot for another tab unchecks the menu; that must not move again.
+    if (m_tabs && (show || plotShown()))
         m_tabs->setCurrentIndex(show ? PlotTab : PanelsTab);
-    mnuTrend->setChecked(show);
+    mnuTrend->setChecked(plotShown());
 }
 
 bool OnlineTrend::plotShown() const

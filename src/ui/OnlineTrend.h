@@ -31,6 +31,8 @@ public:
 
     // The tab widget holding panels on its first tab and the plot on its second.
     QWidget *besidePanels(QWidget *panels);
+    // The tabs made by besidePanels, for further pages.
+    QTabWidget *tabs() const { return m_tabs; }
     QAction *menuAction() const { return mnuTrend; }
     QToolButton *toolButton() const { return m_toolButton; }
     void applyTexts();

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -33,7 +34,8 @@ constexpr int ValueColumnChars = 16;
 
 } // namespace
 
-StatisticsView::StatisticsView(AppContext &ctx, StatisticsFeed &feed, ToleranceSettings &settings, QWidget *parent)
+StatisticsView::StatisticsView(AppContext &ctx, StatisticsFeed &feed, ToleranceSettings &settings,
+                               Arrangement arrangement, QWidget *parent)
     : QWidget(parent)
     , m_ctx(ctx)
     , m_feed(feed)
@@ -42,6 +44,7 @@ StatisticsView::StatisticsView(AppContext &ctx, StatisticsFeed &feed, ToleranceS
     setObjectName(QStringLiteral("StatisticsView"));
     InstallChartAccessibility();
     buildControls();
+    arrange(arrangement);
     m_redrawTimer.setSingleShot(true);
     connect(&m_redrawTimer, &QTimer::timeout, this, &StatisticsView::redraw);
     connect(&m_feed, &StatisticsFeed::changed, this, &StatisticsView::scheduleRedraw);
@@ -74,11 +77,6 @@ void StatisticsView::buildControls()
     lblUpper->setBuddy(txtUpper);
     lblNominal->setBuddy(txtNominal);
     lblSubgroup->setBuddy(spnSubgroup);
-    auto *form = new QFormLayout(fraTolerance);
-    form->addRow(lblLower, txtLower);
-    form->addRow(lblUpper, txtUpper);
-    form->addRow(lblNominal, txtNominal);
-    form->addRow(lblSubgroup, spnSubgroup);
 
     lblProblem = Named(new QLabel(this), QStringLiteral("lblProblem"));
     lblProblem->setWordWrap(true);
@@ -122,22 +120,6 @@ void StatisticsView::buildControls()
     picControlChart = Named(new StatisticsChartView(StatisticsChartView::Kind::ControlChart, m_snapshot, this),
                             QStringLiteral("picControlChart"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdPrint);
-    buttons->addWidget(cmdExport);
-    buttons->addStretch(1);
-    auto *left = new QVBoxLayout;
-    left->addWidget(fraTolerance);
-    left->addWidget(lblProblem);
-    left->addWidget(tblFigures, 1);
-    left->addWidget(lblValues);
-    left->addLayout(buttons);
-    auto *right = new QVBoxLayout;
-    right->addWidget(picHistogram, 2);
-    right->addWidget(picControlChart, 3);
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left, 0);
-    layout->addLayout(right, 1);
 
     const auto edited = [this](QString ToleranceSettings::*field) {
         return [this, field](const QString &text) {
@@ -160,6 +142,58 @@ void StatisticsView::buildControls()
     connect(mnExportPdf, &QAction::triggered, this, &StatisticsView::exportPdf);
     connect(mnExportPng, &QAction::triggered, this, [this] { exportCharts(QStringLiteral("png")); });
     connect(mnExportSvg, &QAction::triggered, this, [this] { exportCharts(QStringLiteral("svg")); });
+}
+
+void StatisticsView::arrange(Arrangement arrangement)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdExport);
+    buttons->addStretch(1);
+    if (arrangement == Arrangement::SideBySide) {
+        auto *form = new QFormLayout(fraTolerance);
+        form->addRow(lblLower, txtLower);
+        form->addRow(lblUpper, txtUpper);
+        form->addRow(lblNominal, txtNominal);
+        form->addRow(lblSubgroup, spnSubgroup);
+        auto *left = new QVBoxLayout;
+        left->addWidget(fraTolerance);
+        left->addWidget(lblProblem);
+        left->addWidget(tblFigures, 1);
+        left->addWidget(lblValues);
+        left->addLayout(buttons);
+        auto *right = new QVBoxLayout;
+        right->addWidget(picHistogram, 2);
+        right->addWidget(picControlChart, 3);
+        auto *layout = new QHBoxLayout(this);
+        layout->addLayout(left, 0);
+        layout->addLayout(right, 1);
+        return;
+    }
+    auto *grid = new QGridLayout(fraTolerance);
+    grid->addWidget(lblLower, 0, 0);
+    grid->addWidget(txtLower, 0, 1);
+    grid->addWidget(lblUpper, 0, 2);
+    grid->addWidget(txtUpper, 0, 3);
+    grid->addWidget(lblNominal, 1, 0);
+    grid->addWidget(txtNominal, 1, 1);
+    grid->addWidget(lblSubgroup, 1, 2);
+    grid->addWidget(spnSubgroup, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    auto *figures = new QVBoxLayout;
+    figures->addWidget(tblFigures, 1);
+    figures->addWidget(lblValues);
+    auto *middle = new QHBoxLayout;
+    middle->addLayout(figures, 0);
+    middle->addWidget(picHistogram, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fraTolerance);
+    layout->addWidget(lblProblem);
+    layout->addLayout(middle, 1);
+    layout->addWidget(picControlChart, 1);
+    layout->addLayout(buttons);
 }
 
 void StatisticsView::showSettings()
@@ -293,6 +327,7 @@ void StatisticsView::redraw()
     picHistogram->setLook(look);
     picControlChart->setLook(look);
     describeCharts();
+    emit redrawn();
 }
 
 void StatisticsView::describeCharts()

@@ -42,7 +42,13 @@ class StatisticsView final : public QWidget
 public:
     static constexpr int RedrawGapMs = 250;
 
-    StatisticsView(AppContext &ctx, StatisticsFeed &feed, ToleranceSettings &settings, QWidget *parent = nullptr);
+    // SideBySide: the figures beside the charts, for a window of its own.
+    // Stacked: the tolerance in two rows, the figures beside the histogram,
+    // the control chart under them across the whole width, for a narrow tab.
+    enum class Arrangement { SideBySide, Stacked };
+
+    StatisticsView(AppContext &ctx, StatisticsFeed &feed, ToleranceSettings &settings,
+                   Arrangement arrangement = Arrangement::SideBySide, QWidget *parent = nullptr);
     ~StatisticsView() override;
 
     void applyTexts();
@@ -85,8 +91,13 @@ public:
     StatisticsChartView *picHistogram = nullptr;
     StatisticsChartView *picControlChart = nullptr;
 
+signals:
+    // The figures and charts show the feed's values now.
+    void redrawn();
+
 private:
     void buildControls();
+    void arrange(Arrangement arrangement);
     void showSettings();
     // The typed tolerance to the feed, or no tolerance and the reason.
     void applyTolerance();

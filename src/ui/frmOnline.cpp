@@ -17,6 +17,7 @@
 #include "MeasurementList.h"
 #include "OnlinePublishing.h"
 #include "OnlineSession.h"
+#include "OnlineStatistics.h"
 #include "OnlineTrend.h"
 #include "PortReconnector.h"
 #include "PortSetup.h"
@@ -41,6 +42,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -200,16 +202,20 @@ void frmOnline::buildControls()
     m_trend = new OnlineTrend(m_ctx, *m_session, this);
     mnuExtras->insertAction(mnuStrich2, m_trend->menuAction());
     tools->insertWidget(tools->actions().at(3), m_trend->toolButton());
-    // A large display over the panels moves off the plot as it comes up.
-    connect(m_trend->menuAction(), &QAction::toggled, this, [this] {
-        const QWidget *plot = m_trend->plotPage();
-        if (m_bigDisplay && m_bigDisplay->isVisible() && plot && plot->isVisible()
-            && m_bigDisplay->frameGeometry().intersects(QRect(plot->mapToGlobal(QPoint(0, 0)), plot->size())))
-            placeBigDisplay();
-    });
     auto *layout = new QHBoxLayout(central);
     layout->addLayout(left, 3);
     layout->addWidget(m_trend->besidePanels(panels), 4);
+    // The statistics of the list on the next tab.
+    m_statistics = new OnlineStatistics(m_ctx, *m_session, [this] { return panel(4)->text(); }, this);
+    mnuExtras->insertAction(mnuStrich2, m_statistics->menuAction());
+    m_statistics->addTo(*m_trend->tabs());
+    // A large display over the panels moves off the plot or the statistics as they come up.
+    connect(m_trend->tabs(), &QTabWidget::currentChanged, this, [this](int index) {
+        const QWidget *page = m_trend->tabs()->widget(index);
+        if (index > 0 && m_bigDisplay && m_bigDisplay->isVisible() && page->isVisible()
+            && m_bigDisplay->frameGeometry().intersects(QRect(page->mapToGlobal(QPoint(0, 0)), page->size())))
+            placeBigDisplay();
+    });
     setCentralWidget(central);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
@@ -326,6 +332,7 @@ void frmOnline::applyTexts()
     for (size_t index = 0; index < Toolbar1.size(); ++index)
         Toolbar1[index]->setToolTip(ctx.Text(toolTips[index]));
     m_trend->applyTexts();
+    m_statistics->applyTexts();
     Label1->setText(m_ctx.AppName);
     alignHeads(m_headsLine); // the head texts changed
     lblTrademark->setText(QString(QChar(174)));

@@ -30,6 +30,7 @@ class KeystrokeBackend;
 class MeasurementList;
 class OnlinePublishing;
 class OnlineSession;
+class OnlineStatistics;
 class OnlineTrend;
 class OnlineWindowHost;
 class PortReconnector;
@@ -95,6 +96,7 @@ public:
     frmAnzeigeBig &bigDisplay();
     MeasurementList &measurementList();
     OnlineTrend &trend() { return *m_trend; }
+    OnlineStatistics &statistics() { return *m_statistics; }
     OnlinePublishing &publishing() { return *m_publishing; }
     // The broker panel at the right of the status bar; hidden while nothing is published.
     QLabel *mqttPanel() const { return m_mqttPanel; }
@@ -162,6 +164,7 @@ private:
     DeviceControlPanel *m_devicePanel = nullptr;
     std::unique_ptr<OnlineWindowHost> m_optionsHost;
     OnlineTrend *m_trend = nullptr;
+    OnlineStatistics *m_statistics = nullptr;
     OnlinePublishing *m_publishing = nullptr;
     QLabel *m_mqttPanel = nullptr;
     // Text lines that gave no value; hidden while there are none.

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Pictures of the online window as users meet it: protocols 1 (with its trend
-# plot), 2 (series, and monitoring in alarm with its trend plot) and 3, the
+# plot and statistics), 2 (series, and monitoring in alarm with its trend plot
+# and statistics) and 3, the
 # large display, and the window waiting for a lost device, in English and German,
 # at 1024x768 and 1280x1024, on a private X server with a window manager,
 # against the instrument simulator:

@@ -15,6 +15,7 @@
 #include "frmOnline.h"
 #include "MeasurementList.h"
 #include "MonitoringTrendFeed.h"
+#include "OnlineStatistics.h"
 #include "OnlineTrend.h"
 
 #include <QApplication>
@@ -110,7 +111,9 @@ void Drive(ShotTaker &shots, int protocol)
             shots.require(WaitFor([&] { return w->measurementList().count() >= 12; }), "twelve listed values");
             w->trend().showPlot(true);
             shots.snap(QStringLiteral("p1-trend"));
-            w->trend().showPlot(false);
+            w->statistics().showStatistics(true);
+            shots.snap(QStringLiteral("p1-statistics"));
+            w->statistics().showStatistics(false);
             w->Toolbar1_Click(2);
             shots.require(WaitFor([&] { return w->bigDisplay().isVisible(); }), "the large display");
             shots.snap(QStringLiteral("big"));
@@ -143,6 +146,9 @@ void Drive(ShotTaker &shots, int protocol)
                   "fourteen monitored values");
     w->trend().showPlot(true);
     shots.snap(QStringLiteral("p2-alarm-trend"));
+    // The statistics against the monitoring limits.
+    w->statistics().showStatistics(true);
+    shots.snap(QStringLiteral("p2-alarm-statistics"));
 }
 
 } // namespace
